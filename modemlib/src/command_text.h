@@ -1,0 +1,39 @@
+// Building the command line an export sends. Every command is built into a fixed buffer; one
+// that would not fit is refused before anything reaches the card.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "transaction.h"
+
+namespace k2760 {
+
+// Longest command line the library sends, carriage return and NUL included.
+inline constexpr std::size_t kCommandSize = 256;
+
+// True when `text` can go inside a command: not null, no control byte (a carriage return
+// inside it would end the command early and start another one), and at most `max_length`
+// bytes when that is given.
+bool IsCommandText(const char* text, std::size_t max_length = kCommandSize);
+
+// Formats the command into `command`; false when it would not fit.
+bool FormatCommand(char (&command)[kCommandSize], const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Formats the command and runs its transaction, the answer being of no interest.
+// -6 (nothing sent) when the command would not fit; otherwise the transaction result.
+int32_t SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Runs a query; when the card answers OK, returns what `read` makes of the answer text (its
+// result code), otherwise the transaction result.
+template <typename Read>
+int32_t QueryCommand(const char* command, Read read) {
+  char answer[kAnswerSize];
+  const int32_t result = Transact(command, answer);
+  if (result != 1) return result;
+  return read(std::string_view(answer));
+}
+
+}  // namespace k2760

@@ -1,0 +1,162 @@
+// The library's process-wide state and the exports that are not card commands.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "k2760.h"
+#include "port_link.h"
+#include "transaction.h"
+
+namespace k2760 {
+namespace {
+
+// The registered window receives every event; the reader thread reads these while the
+// program may re-register, so each is read once per event.
+class WindowPoster final : public EventPoster {
+ public:
+  void Register(K2760Window* window, uint32_t message, uint8_t option) {
+    std::lock_guard lock(mutex_);
+    window_ = window;
+    message_ = message;
+    option_ = option;
+  }
+
+  bool PostCode(uint32_t code, intptr_t param) {
+    std::lock_guard lock(mutex_);
+    if (window_ == nullptr || window_->post == nullptr) return false;
+    window_->post(window_, message_, code, param);
+    return true;
+  }
+
+  void Post(uint32_t code, intptr_t param, std::string_view caller) override {
+    if (code != K2760_EV_RINGING && code != K2760_EV_CALL_WAITING) {
+      PostCode(code, param);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    if (window_ == nullptr || window_->post == nullptr) return;  // no receiver, no block
+    // The receiver owns the block and frees it with DelMemory.
+    auto* block = static_cast<char*>(std::calloc(21, 1));
+    if (block == nullptr) return;
+    std::memcpy(block, caller.data(), std::min<std::size_t>(caller.size(), 20));
+    window_->post(window_, message_, code, reinterpret_cast<intptr_t>(block));
+  }
+
+  void PortLost() override { PostCode(K2760_EV_PORT_LOST, 0); }
+
+ private:
+  std::mutex mutex_;
+  K2760Window* window_ = nullptr;
+  uint32_t message_ = 0;
+  uint8_t option_ = 0;  // kept for the caller; nothing depends on it
+};
+
+struct LibraryState {
+  std::mutex link_mutex;
+  std::shared_ptr<PortLink> link;
+  WindowPoster window;
+  int resend_count = 0;      // kept; no command is ever repeated
+  int answer_timeout_ms = 0; // 0 until InitComParam: every command then times out at once
+  TransactHook hook = nullptr;
+  void* hook_context = nullptr;
+};
+
+LibraryState& State() {
+  static LibraryState state;
+  return state;
+}
+
+std::string DevicePath(const char* name) {
+  if (std::strchr(name, '/') != nullptr) return name;
+  const char* root = std::getenv("K2760_SYSROOT");
+  return (root != nullptr && *root != '\0' ? std::string(root) + "/dev/" : std::string("/dev/")) + name;
+}
+
+}  // namespace
+
+int Transact(const char* command, char* answer) {
+  LibraryState& s = State();
+  std::shared_ptr<PortLink> link;
+  int timeout_ms;
+  {
+    std::lock_guard lock(s.link_mutex);
+    if (s.hook != nullptr) return s.hook(s.hook_context, command, answer);
+    link = s.link;
+    timeout_ms = s.answer_timeout_ms;
+  }
+  if (!link) return K2760_PORT_CLOSED;
+  return link->Transact(command, answer, timeout_ms);
+}
+
+bool PostEvent(uint32_t code, intptr_t param) { return State().window.PostCode(code, param); }
+
+void SetTransactHookForTesting(TransactHook fn, void* context) {
+  LibraryState& s = State();
+  std::lock_guard lock(s.link_mutex);
+  s.hook = fn;
+  s.hook_context = context;
+}
+
+}  // namespace k2760
+
+using k2760::State;
+
+int32_t InitComParam(const int32_t params[2]) {
+  if (params == nullptr) return K2760_BAD_ARGUMENT;
+  auto& s = State();
+  std::lock_guard lock(s.link_mutex);
+  s.resend_count = params[0];
+  s.answer_timeout_ms = params[1];
+  return K2760_OK;
+}
+
+int32_t InitPort(const char* port, int32_t baud, int32_t byteSize, int32_t stopBits, int32_t parity) {
+  if (port == nullptr || *port == '\0') return 0;
+  auto& s = State();
+  std::lock_guard lock(s.link_mutex);
+  if (s.link) return 0;  // callers close first; a second reader would steal the first one's bytes
+  const k2760::LineSettings settings{baud, byteSize, stopBits, parity};
+  std::unique_ptr<k2760::PortLink> link = k2760::PortLink::Open(k2760::DevicePath(port), settings, s.window);
+  if (!link) return 0;
+  s.link = std::move(link);
+  return 1;
+}
+
+void ClosePort(void) {
+  auto& s = State();
+  std::shared_ptr<k2760::PortLink> link;
+  {
+    std::lock_guard lock(s.link_mutex);
+    link.swap(s.link);
+  }
+  if (link) link->Close();
+}
+
+int32_t ModemEventNotify(K2760Window* window, uint32_t message, int32_t option) {
+  State().window.Register(window, message, static_cast<uint8_t>(option & 0xff));
+  return 1;
+}
+
+void DelMemory(void* block) { std::free(block); }
+
+void deleteLog(void) {}
+
+int32_t Str2Hex(const char* text, int32_t* value) {
+  if (text == nullptr || value == nullptr) return -1;
+  const std::size_t length = std::strlen(text);
+  if (length > 4) return -1;
+  int32_t result = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else return -1;  // not a hexadecimal digit: no value to report
+    result = result * 16 + digit;
+  }
+  *value = result;
+  return 1;
+}

@@ -1,0 +1,212 @@
+#include "port_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "k2760.h"
+
+namespace k2760 {
+namespace {
+
+bool BaudConstant(int baud, speed_t* speed) {
+  struct Rate {
+    int bits;
+    speed_t constant;
+  };
+  static constexpr Rate kRates[] = {
+      {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
+      {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+      {230400, B230400}, {460800, B460800}, {921600, B921600},
+  };
+  for (const Rate& r : kRates) {
+    if (r.bits == baud) {
+      *speed = r.constant;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Configure(int fd, const LineSettings& s) {
+  termios tio;
+  if (tcgetattr(fd, &tio) != 0) return false;
+  cfmakeraw(&tio);
+  speed_t speed;
+  if (!BaudConstant(s.baud, &speed)) return false;
+  cfsetispeed(&tio, speed);
+  cfsetospeed(&tio, speed);
+
+  tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
+  switch (s.byte_size) {
+    case 5: tio.c_cflag |= CS5; break;
+    case 6: tio.c_cflag |= CS6; break;
+    case 7: tio.c_cflag |= CS7; break;
+    case 8: tio.c_cflag |= CS8; break;
+    default: return false;
+  }
+  // Code 2 asks for one and a half stop bits, which termios cannot express: two is the
+  // nearest line setting that still reads every frame of a 1.5-stop-bit sender.
+  if (s.stop_bits == 2 || s.stop_bits == 3) tio.c_cflag |= CSTOPB;
+  switch (s.parity) {
+    case 0: break;
+    case 1: tio.c_cflag |= PARENB | PARODD; break;
+    case 2: tio.c_cflag |= PARENB; break;
+    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 4: tio.c_cflag |= PARENB | CMSPAR; break;
+    default: return false;
+  }
+  tio.c_cflag |= CLOCAL | CREAD;
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+constexpr auto kAnswerSpin = std::chrono::microseconds(300);
+
+// A vanished device: the tty hung up or the driver reports the device gone.
+bool IsDeviceGone(int error) { return error == EIO || error == ENODEV || error == ENXIO || error == EBADF; }
+
+}  // namespace
+
+std::unique_ptr<PortLink> PortLink::Open(const std::string& path, const LineSettings& settings,
+                                         EventPoster& events) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // Not shared: a second opener (another program, a second copy) gets EBUSY.
+  if (ioctl(fd, TIOCEXCL) != 0 || !Configure(fd, settings)) {
+    ::close(fd);
+    return nullptr;
+  }
+  const int stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stop_fd < 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<PortLink> link(new PortLink(fd, stop_fd, events));
+  try {
+    link->reader_ = std::thread(&PortLink::ReadLoop, link.get());
+  } catch (const std::system_error&) {
+    return nullptr;  // the destructor closes both descriptors
+  }
+  return link;
+}
+
+PortLink::PortLink(int fd, int stop_fd, EventPoster& events) : fd_(fd), stop_fd_(stop_fd), events_(events) {}
+
+PortLink::~PortLink() {
+  Close();
+  ::close(fd_);
+  ::close(stop_fd_);
+}
+
+void PortLink::Close() {
+  const uint64_t one = 1;
+  if (::write(stop_fd_, &one, sizeof one) < 0) {
+    // The counter cannot overflow from one write; nothing else can fail here.
+  }
+  if (reader_.joinable()) reader_.join();
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  pending_ = false;
+  answered_.notify_all();
+}
+
+void PortLink::ReadLoop() {
+  unsigned char chunk[4096];
+  for (;;) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents & POLLIN) return;
+    bool gone = (fds[0].revents & (POLLERR | POLLNVAL)) != 0;
+    if (!gone && (fds[0].revents & (POLLIN | POLLHUP))) {
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n > 0) {
+        std::lock_guard lock(mutex_);
+        for (ssize_t i = 0; i < n; ++i) parser_.Feed(chunk[i], pending_);
+        continue;
+      }
+      gone = n == 0 || IsDeviceGone(errno);
+      if (!gone && (errno == EAGAIN || errno == EINTR)) continue;
+      gone = true;
+    }
+    if (gone) break;
+  }
+  events_.PortLost();
+}
+
+bool PortLink::WriteAll(const char* bytes, std::size_t size, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd out = {fd_, POLLOUT, 0};
+    ::poll(&out, 1, static_cast<int>(left.count()));
+  }
+  return true;
+}
+
+int PortLink::Transact(const char* command, char* answer, int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  if (closed_) return K2760_PORT_CLOSED;
+  // An answer still being collected belongs to a command that timed out; it must not
+  // complete this one.
+  if (parser_.state() == LineParser::kInAnswer) parser_.ResetLine();
+  pending_ = true;
+  const uint64_t serial = ++command_serial_;
+  lock.unlock();
+
+  // A lost command shows as a timeout, as the card's silence would.
+  WriteAll(command, std::strlen(command), 2000);
+
+  // The card usually answers within a few hundred microseconds; looking for the answer briefly
+  // before sleeping saves the wake-up from the reader on every command.
+  const auto spin_until = std::chrono::steady_clock::now() + kAnswerSpin;
+  while (answered_serial_.load(std::memory_order_acquire) != serial && std::chrono::steady_clock::now() < spin_until)
+    std::this_thread::yield();
+
+  lock.lock();
+  answered_.wait_for(lock, std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0),
+                     [&] { return answered_serial_ == serial || closed_; });
+  if (answered_serial_ == serial) {
+    std::memcpy(answer, answer_, answer_length_);
+    answer[answer_length_] = '\0';
+    return answer_result_;
+  }
+  if (command_serial_ == serial) pending_ = false;
+  return closed_ ? K2760_PORT_CLOSED : K2760_TIMEOUT;
+}
+
+void PortLink::OnAnswer(int result, std::string_view text) {
+  if (!pending_) return;  // the command it answered has given up waiting
+  pending_ = false;
+  // The line buffer holds at most kLineSize bytes; keep room for the terminating NUL.
+  answer_length_ = std::min(text.size(), kLineSize - 1);
+  std::memcpy(answer_, text.data(), answer_length_);
+  answer_result_ = result;
+  answered_serial_ = command_serial_;
+  answered_.notify_all();
+}
+
+void PortLink::OnEvent(uint32_t code, intptr_t param, std::string_view caller) {
+  events_.Post(code, param, caller);
+}
+
+}  // namespace k2760
