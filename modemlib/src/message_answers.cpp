@@ -1,0 +1,104 @@
+#include "message_answers.h"
+
+#include "answer_text.h"
+
+namespace k2760 {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// The kinds, in the card's code page: "文本短信" (text message) and "语音短信" (voice mail).
+constexpr char kTextMessageKind[] = "\xCE\xC4\xB1\xBE\xB6\xCC\xD0\xC5";
+constexpr char kVoiceMailKind[] = "\xD3\xEF\xD2\xF4\xB6\xCC\xD0\xC5";
+
+// A message text runs from its field to the end of the answer; the card closes the answer with
+// "\r\n" (end of the information line), an empty line and "OK\r\n", none of which is text.
+std::string_view WithoutClosing(std::string_view text) {
+  const std::size_t ok = text.rfind("OK");
+  if (ok != std::string_view::npos && text.find_first_not_of(kLineEnd, ok + 2) == std::string_view::npos &&
+      (ok == 0 || text[ok - 1] == '\n'))
+    text.remove_suffix(text.size() - ok);
+  for (int line_ends = 0; line_ends < 2; ++line_ends) {
+    if (text.ends_with("\r\n"))
+      text.remove_suffix(2);
+    else if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+      text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The answer's information line after `label`, and the whole rest of the answer from there.
+bool FindLine(std::string_view answer, std::string_view label, std::string_view* line,
+              std::string_view* rest) {
+  if (!TextAfterLabel(answer, label, rest)) return false;
+  *line = AnswerCursor(*rest).TakeUntilOrEnd(kLineEnd);
+  return true;
+}
+
+}  // namespace
+
+int32_t ParseReceivedMessage(std::string_view answer, CardMessage* message) {
+  std::string_view line, rest;
+  if (!FindLine(answer, "$HTRDRM:", &line, &rest)) return -6;
+  AnswerCursor fields(line);
+  std::string_view index, date, time;
+  if (!fields.TakeUntil(",", &index)) return -6;
+  const std::string_view number = fields.TakeUntilOrEnd(",");
+  if (number.starts_with("NO MESSAGE")) return -19;
+  int value;
+  if (!ParseDecimalStrict(index, &value) || !fields.TakeUntil(",", &date) ||
+      !fields.TakeUntil(",", &time))
+    return -6;
+  // The text starts on this line but may run over several.
+  const std::string_view text = WithoutClosing(rest.substr(fields.rest().data() - rest.data()));
+
+  message->indexOrCount = value;
+  CopyField(number, message->number, sizeof message->number);
+  CopyField(kTextMessageKind, message->kind, sizeof message->kind);
+  CopyField(date, message->date, sizeof message->date);
+  CopyField(time, message->time, sizeof message->time);
+  CopyField(text, message->text, sizeof message->text);
+  return 1;
+}
+
+bool ParseSentMessage(std::string_view answer, std::string_view* text) {
+  std::string_view line, rest;
+  if (!FindLine(answer, "$HTRDSM:", &line, &rest)) return false;
+  const std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) return false;
+  *text = WithoutClosing(rest.substr(comma + 1));
+  return true;
+}
+
+int32_t ParseVoiceMailNotice(std::string_view answer, CardMessage* notice) {
+  std::string_view line, rest;
+  if (!FindLine(answer, "$FXRDVM:", &line, &rest)) return -6;
+  AnswerCursor fields(line);
+  int count;
+  if (!ParseDecimalStrict(fields.TakeUntilOrEnd(","), &count)) return -6;
+  if (count == 0) {
+    notice->indexOrCount = 0;
+    return 1;
+  }
+  std::string_view number, date;
+  if (!fields.TakeUntil(",", &number) || !fields.TakeUntil(",", &date)) return -6;
+  const std::string_view time = fields.rest();
+
+  notice->indexOrCount = count;
+  CopyField(number, notice->number, sizeof notice->number);
+  CopyField(kVoiceMailKind, notice->kind, sizeof notice->kind);
+  CopyField(date, notice->date, sizeof notice->date);
+  CopyField(time, notice->time, sizeof notice->time);
+  CopyField(kVoiceMailKind, notice->text, sizeof notice->text);
+  return 1;
+}
+
+bool ParseLabelledNumber(std::string_view answer, std::string_view label, int32_t* value) {
+  std::string_view line, rest;
+  int parsed;
+  if (!FindLine(answer, label, &line, &rest) || !ParseDecimalStrict(line, &parsed)) return false;
+  *value = parsed;
+  return true;
+}
+
+}  // namespace k2760
