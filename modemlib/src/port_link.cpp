@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 
@@ -69,10 +71,8 @@ bool Configure(int fd, const LineSettings& s) {
   return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
-constexpr auto kAnswerSpin = std::chrono::microseconds(300);
-
-// A vanished device: the tty hung up or the driver reports the device gone.
-bool IsDeviceGone(int error) { return error == EIO || error == ENODEV || error == ENXIO || error == EBADF; }
+// How long a command looks for its answer before it sleeps until the reader wakes it.
+constexpr auto kAnswerSpin = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -82,9 +82,12 @@ std::unique_ptr<PortLink> PortLink::Open(const std::string& path, const LineSett
   if (fd < 0) return nullptr;
   // Not shared: a second opener (another program, a second copy) gets EBUSY.
   if (ioctl(fd, TIOCEXCL) != 0 || !Configure(fd, settings)) {
+    ioctl(fd, TIOCNXCL);
     ::close(fd);
     return nullptr;
   }
+  // Lines the card sent while nobody listened answer no command of ours.
+  tcflush(fd, TCIFLUSH);
   const int stop_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (stop_fd < 0) {
     ::close(fd);
@@ -103,19 +106,22 @@ PortLink::PortLink(int fd, int stop_fd, EventPoster& events) : fd_(fd), stop_fd_
 
 PortLink::~PortLink() {
   Close();
+  // Exclusive use outlives the descriptor on some ttys (ptys among them): release it, or the
+  // next opener (dial-up, or this library again) finds the port busy.
+  ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   ::close(stop_fd_);
 }
 
 void PortLink::Close() {
   const uint64_t one = 1;
-  if (::write(stop_fd_, &one, sizeof one) < 0) {
-    // The counter cannot overflow from one write; nothing else can fail here.
-  }
+  (void)!::write(stop_fd_, &one, sizeof one);  // an eventfd counter cannot overflow from one write
   if (reader_.joinable()) reader_.join();
-  std::lock_guard lock(mutex_);
-  closed_ = true;
-  pending_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    pending_ = false;
+  }
   answered_.notify_all();
 }
 
@@ -128,19 +134,20 @@ void PortLink::ReadLoop() {
       break;
     }
     if (fds[1].revents & POLLIN) return;
-    bool gone = (fds[0].revents & (POLLERR | POLLNVAL)) != 0;
-    if (!gone && (fds[0].revents & (POLLIN | POLLHUP))) {
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n > 0) {
-        std::lock_guard lock(mutex_);
-        for (ssize_t i = 0; i < n; ++i) parser_.Feed(chunk[i], pending_);
-        continue;
-      }
-      gone = n == 0 || IsDeviceGone(errno);
-      if (!gone && (errno == EAGAIN || errno == EINTR)) continue;
-      gone = true;
+    if (fds[0].revents & (POLLERR | POLLNVAL)) break;
+    if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) break;  // hung up, or the device is gone (EIO, ENODEV, ...)
+    bool answered;
+    {
+      std::lock_guard lock(mutex_);
+      const uint64_t before = answered_serial_;
+      for (ssize_t i = 0; i < n; ++i) parser_.Feed(chunk[i], pending_);
+      answered = answered_serial_ != before;
     }
-    if (gone) break;
+    // Notified after the unlock, the caller finds the mutex free instead of sleeping on it again.
+    if (answered) answered_.notify_all();
   }
   events_.PortLost();
 }
@@ -176,14 +183,15 @@ int PortLink::Transact(const char* command, char* answer, int timeout_ms) {
   // A lost command shows as a timeout, as the card's silence would.
   WriteAll(command, std::strlen(command), 2000);
 
-  // The card usually answers within a few hundred microseconds; looking for the answer briefly
-  // before sleeping saves the wake-up from the reader on every command.
-  const auto spin_until = std::chrono::steady_clock::now() + kAnswerSpin;
+  // Most answers are back within a millisecond or two. Waking a sleeping thread costs about as
+  // much as a short exchange on the wire, so the caller looks for its answer (yielding the CPU
+  // between looks) for a few milliseconds before it sleeps.
+  const auto spin_until = std::chrono::steady_clock::now() + std::min<std::chrono::microseconds>(kAnswerSpin, std::chrono::milliseconds(std::max(timeout_ms, 0)));
   while (answered_serial_.load(std::memory_order_acquire) != serial && std::chrono::steady_clock::now() < spin_until)
     std::this_thread::yield();
 
   lock.lock();
-  answered_.wait_for(lock, std::chrono::milliseconds(timeout_ms > 0 ? timeout_ms : 0),
+  answered_.wait_for(lock, std::chrono::milliseconds(std::max(timeout_ms, 0)),
                      [&] { return answered_serial_ == serial || closed_; });
   if (answered_serial_ == serial) {
     std::memcpy(answer, answer_, answer_length_);
@@ -202,7 +210,6 @@ void PortLink::OnAnswer(int result, std::string_view text) {
   std::memcpy(answer_, text.data(), answer_length_);
   answer_result_ = result;
   answered_serial_ = command_serial_;
-  answered_.notify_all();
 }
 
 void PortLink::OnEvent(uint32_t code, intptr_t param, std::string_view caller) {

@@ -49,11 +49,11 @@ class PortLink final : private ParserSink {
   void OnEvent(uint32_t code, intptr_t param, std::string_view caller) override;
 
   const int fd_;
-  const int stop_fd_;
+  const int stop_fd_;  // eventfd: ClosePort asks the reader to end
   EventPoster& events_;
   std::thread reader_;
 
-  std::mutex mutex_;  // guards everything below; the reader holds it while parsing a chunk
+  std::mutex mutex_;  // guards everything below; held while a chunk is read and parsed
   std::condition_variable answered_;
   LineParser parser_{*this};
   bool pending_ = false;

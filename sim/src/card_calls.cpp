@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
+#include "k2760sim/card_engine.h"
 
 namespace k2760sim {
 namespace {
@@ -93,8 +93,11 @@ int HangUpHere(CardEngine& card) {
   const CallState call = card.state().call;
   const int seconds = ConnectedSeconds(card);
   switch (call.phase) {
-    case CallPhase::kIdle: return 0;
-    case CallPhase::kRinging: AddRecord(card, kRecordMissed, call.number, 0); break;
+    case CallPhase::kIdle:
+      return 0;
+    case CallPhase::kRinging:
+      AddRecord(card, kRecordMissed, call.number, 0);
+      break;
     default:
       AddRecord(card, call.outgoing ? kRecordDialled : kRecordReceived, call.number, seconds);
   }
@@ -121,11 +124,16 @@ void DropCall(CardEngine& card) { Finish(card); }
 
 const char* CallPhaseName(int phase) {
   switch (static_cast<CallPhase>(phase)) {
-    case CallPhase::kIdle: return "idle";
-    case CallPhase::kDialling: return "dialling";
-    case CallPhase::kAlerting: return "alerting";
-    case CallPhase::kConnected: return "connected";
-    case CallPhase::kRinging: return "ringing";
+    case CallPhase::kIdle:
+      return "idle";
+    case CallPhase::kDialling:
+      return "dialling";
+    case CallPhase::kAlerting:
+      return "alerting";
+    case CallPhase::kConnected:
+      return "connected";
+    case CallPhase::kRinging:
+      return "ringing";
   }
   return "unknown";
 }

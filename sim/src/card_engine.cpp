@@ -40,8 +40,7 @@ CardEngine::CardEngine() {
 std::optional<CommandResponse> CardEngine::Execute(std::string_view line, Clock::time_point now) {
   now_ = now;
   std::string_view command = line;
-  while (!command.empty() && (command.back() == '\r' || command.back() == '\n'))
-    command.remove_suffix(1);
+  while (!command.empty() && (command.back() == '\r' || command.back() == '\n')) command.remove_suffix(1);
   state_.last_command = std::string(command);
   if (state_.behaviour.silent) return std::nullopt;
 
@@ -54,8 +53,7 @@ std::optional<CommandResponse> CardEngine::Execute(std::string_view line, Clock:
   const CommandTable::value_type* best = nullptr;
   if (body) {
     for (const auto& entry : commands_)
-      if (StartsWithIgnoringCase(*body, entry.first) &&
-          (!best || entry.first.size() > best->first.size()))
+      if (StartsWithIgnoringCase(*body, entry.first) && (!best || entry.first.size() > best->first.size()))
         best = &entry;
   }
   response.answer = best ? best->second(*this, body->substr(best->first.size())) : reply::Error();

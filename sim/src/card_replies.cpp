@@ -33,6 +33,8 @@ std::string VoiceMailArrived(int count) { return "$HTRXVM:" + std::to_string(cou
 
 std::string Ready() { return "$HTREADY:\r\n"; }
 
+std::string StatusToken(std::string_view word) { return "$HTSRV:" + std::string(word) + "\r\n"; }
+
 std::string ServiceCodeRequest() { return "PLEASE ENTER SERVICE CODE\r\n"; }
 
 // The library recognises the origination and termination words by their byte counts after
@@ -53,9 +55,7 @@ std::string CallEnded(int seconds) {
 
 std::string Ring(std::string_view caller) { return "$HTCALL:RING," + std::string(caller) + "\r\n"; }
 
-std::string Waiting(std::string_view caller) {
-  return "$HTCALL:WAITING," + std::string(caller) + "\r\n";
-}
+std::string Waiting(std::string_view caller) { return "$HTCALL:WAITING," + std::string(caller) + "\r\n"; }
 
 std::string Earphone() { return "$HTCALL:EARPHONE,1\r\n"; }
 

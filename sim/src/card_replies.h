@@ -33,6 +33,8 @@ std::string MessageStored(int slot, const StoredMessage& message);
 std::string VoiceMailArrived(int count);
 // "$HTREADY:\r\n"
 std::string Ready();
+// "$HTSRV:<word>\r\n", a short status token
+std::string StatusToken(std::string_view word);
 // "PLEASE ENTER SERVICE CODE\r\n"
 std::string ServiceCodeRequest();
 std::string CallOrigination();

@@ -50,8 +50,8 @@ std::string SetOrQuery(std::string_view args, std::string_view label, int& value
   return reply::Ok();
 }
 
-std::string SetOrQueryPair(std::string_view args, std::string_view label, int& first, int& second,
-                           int low, int high) {
+std::string SetOrQueryPair(std::string_view args, std::string_view label, int& first, int& second, int low,
+                           int high) {
   if (args == "?")
     return reply::Info(reply::Field(label, std::to_string(first) + "," + std::to_string(second)));
   const auto assigned = AssignedValue(args);

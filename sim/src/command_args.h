@@ -27,7 +27,7 @@ std::optional<std::vector<std::string_view>> SplitFirstCommas(std::string_view t
 std::string SetOrQuery(std::string_view args, std::string_view label, int& value, int low, int high);
 
 // The same for a pair "=<a>,<b>", answered "<label>:<a>,<b>".
-std::string SetOrQueryPair(std::string_view args, std::string_view label, int& first, int& second,
-                           int low, int high);
+std::string SetOrQueryPair(std::string_view args, std::string_view label, int& first, int& second, int low,
+                           int high);
 
 }  // namespace k2760sim

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "card_calls.h"
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
 #include "command_args.h"
+#include "k2760sim/card_engine.h"
 #include "phonebook_rules.h"
 
 namespace k2760sim {
@@ -24,8 +24,10 @@ std::string FeatureCode(CardEngine& card, std::string_view digits) {
   const std::string_view number = digits.substr(2);
   if (!code || (!number.empty() && !ValidNumber(number))) return Error();
   state.feature_codes.push_back("*" + std::string(digits));
-  if (number == "0") state.forwarding.erase(*code);
-  else state.forwarding[*code] = std::string(number);
+  if (number == "0")
+    state.forwarding.erase(*code);
+  else
+    state.forwarding[*code] = std::string(number);
   return Ok();
 }
 
@@ -96,8 +98,7 @@ void AddCallCommands(CommandTable& table) {
   // ---> AT+MICG?     <--- +MICG:0,2,1,2
   table["+MICG"] = [](CardEngine& card, std::string_view args) {
     int& gain = card.state().audio.mic_gain;
-    if (args == "?")
-      return Info("+MICG:0," + std::to_string(gain) + ",1," + std::to_string(gain));
+    if (args == "?") return Info("+MICG:0," + std::to_string(gain) + ",1," + std::to_string(gain));
     return SetOrQuery(args, "+MICG", gain, 0, 7);
   };
   table["$HTRNG"] = [](CardEngine& card, std::string_view args) {

@@ -1,7 +1,7 @@
 // Short-message and voice-mail commands.
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
 #include "command_args.h"
+#include "k2760sim/card_engine.h"
 #include "message_store.h"
 #include "phonebook_rules.h"
 
@@ -135,8 +135,8 @@ void AddMessageCommands(CommandTable& table) {
     if (!args.empty()) return Error();
     const VoiceMailNotice& notice = card.state().voice_mail;
     if (notice.count == 0) return Info("$FXRDVM:0");
-    return Info("$FXRDVM:" + std::to_string(notice.count) + "," + notice.number + "," + notice.date +
-                "," + notice.time);
+    return Info("$FXRDVM:" + std::to_string(notice.count) + "," + notice.number + "," + notice.date + "," +
+                notice.time);
   };
   table["$HTDLVM"] = [](CardEngine& card, std::string_view args) {
     if (!args.empty()) return Error();

@@ -1,7 +1,7 @@
 // Phonebook commands: the UIM card's book and the card memory's book, 250 entries each.
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
 #include "command_args.h"
+#include "k2760sim/card_engine.h"
 #include "phonebook_rules.h"
 #include "text_codec.h"
 

@@ -1,9 +1,9 @@
 // PIN, service mode, alarm, call-record and TCP commands.
 #include <cstdio>
 
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
 #include "command_args.h"
+#include "k2760sim/card_engine.h"
 
 namespace k2760sim {
 namespace {
@@ -238,8 +238,7 @@ void AddSecurityCommands(CommandTable& table) {
     const auto value = AssignedValue(args);
     const auto parts = value ? SplitCommas(*value) : std::vector<std::string_view>{};
     const auto port = parts.size() == 2 ? ParseInt(parts[1]) : std::nullopt;
-    if (!port || *port <= 0 || *port > 65535 || parts[0].empty() || card.state().network != 2)
-      return Error();
+    if (!port || *port <= 0 || *port > 65535 || parts[0].empty() || card.state().network != 2) return Error();
     card.state().tcp.open = true;
     card.state().tcp.peer = std::string(parts[0]) + ":" + std::to_string(*port);
     return Ok();

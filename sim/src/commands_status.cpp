@@ -1,9 +1,9 @@
 // Identity, status and line-setting commands.
 #include <cstdio>
 
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
 #include "command_args.h"
+#include "k2760sim/card_engine.h"
 
 namespace k2760sim {
 namespace {
@@ -33,8 +33,10 @@ std::string Join(const auto& values) {
   std::string out;
   for (const auto& value : values) {
     if (!out.empty()) out += ",";
-    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) out += std::to_string(value);
-    else out += value;
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>)
+      out += std::to_string(value);
+    else
+      out += value;
   }
   return out;
 }
@@ -69,9 +71,10 @@ void AddStatusCommands(CommandTable& table) {
     char first[96];
     std::snprintf(first, sizeof first, "E%d Q0 V1 &C%d &D%d S0:%03d", line.echo ? 1 : 0, line.dcd_mode,
                   line.dtr_mode, card.state().audio.auto_answer_rings);
-    return reply::InfoLines({first, "+IPR:" + std::to_string(line.ipr),
-                             "+ICF:" + std::to_string(line.icf_format) + "," + std::to_string(line.icf_parity),
-                             "+IFC:" + std::to_string(line.ifc_dce) + "," + std::to_string(line.ifc_dte)});
+    return reply::InfoLines(
+        {first, "+IPR:" + std::to_string(line.ipr),
+         "+ICF:" + std::to_string(line.icf_format) + "," + std::to_string(line.icf_parity),
+         "+IFC:" + std::to_string(line.ifc_dce) + "," + std::to_string(line.ifc_dte)});
   };
   // ---> AT+CAD?       <--- +CAD: 1     (1 while the network serves the card)
   table["+CAD?"] = [](CardEngine& card, std::string_view args) {
@@ -219,8 +222,8 @@ void AddStatusCommands(CommandTable& table) {
     return Query(args, [&] {
       const std::tm t = card.CardLocalTime();
       char text[80];
-      std::snprintf(text, sizeof text, "$HTTIME: %04d%02d%02d%02d%02d%02d", t.tm_year + 1900,
-                    t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+      std::snprintf(text, sizeof text, "$HTTIME: %04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
       return std::string(text);
     });
   };

@@ -18,6 +18,7 @@
 //   puk CODE                  sets the PUK
 //   state                     "OK " and the card's whole state as one line of JSON
 //   send BYTES                writes BYTES (C escapes \r \n \t \0 \\ \" \xHH) to the line at once
+//   status WORD               sends the short status token "$HTSRV:<WORD>" (e.g. ONLINE)
 //   silent on|off             the card stops answering (and echoing) commands / resumes
 //   delay MS                  every answer is held MS milliseconds before it is sent
 //   fail-send on|off          AT$HTTXSM answers ERROR / works again
@@ -41,10 +42,10 @@
 #include <vector>
 
 #include "card_calls.h"
-#include "k2760sim/card_engine.h"
 #include "card_replies.h"
 #include "command_args.h"
 #include "escapes.h"
+#include "k2760sim/card_engine.h"
 #include "message_store.h"
 #include "phonebook_rules.h"
 #include "state_json.h"
@@ -74,6 +75,8 @@ class Words {
   std::string_view RestFrom(std::size_t i) const {
     return i < words_.size() ? text_.substr(starts_[i]) : std::string_view();
   }
+  // The text after the verb exactly as it came, spaces included.
+  std::string_view Raw() const { return text_; }
 
  private:
   std::string_view text_;
@@ -81,9 +84,7 @@ class Words {
   std::vector<std::size_t> starts_;
 };
 
-std::string Ok(std::string_view detail = {}) {
-  return detail.empty() ? "OK" : "OK " + std::string(detail);
-}
+std::string Ok(std::string_view detail = {}) { return detail.empty() ? "OK" : "OK " + std::string(detail); }
 std::string Fail(std::string_view reason) { return "ERROR " + std::string(reason); }
 
 std::optional<bool> OnOff(std::string_view word) {
@@ -184,8 +185,8 @@ std::string Time(CardEngine& card, const Words& words) {
   char end = 0;
   if (words.size() != 1 || words[0].size() != 14 ||
       words[0].find_first_not_of("0123456789") != std::string_view::npos ||
-      std::sscanf(std::string(words[0]).c_str(), "%4d%2d%2d%2d%2d%2d%c", &t.tm_year, &t.tm_mon,
-                  &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec, &end) != 6)
+      std::sscanf(std::string(words[0]).c_str(), "%4d%2d%2d%2d%2d%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                  &t.tm_hour, &t.tm_min, &t.tm_sec, &end) != 6)
     return Fail("usage: time YYYYMMDDhhmmss");
   t.tm_year -= 1900;
   t.tm_mon -= 1;
@@ -213,6 +214,7 @@ std::string VoiceMail(CardEngine& card, const Words& words) {
 struct ControlCommand {
   const char* verb;
   const char* usage;
+  const char* what;
   std::string (*run)(CardEngine& card, const Words& words);
 };
 
@@ -226,28 +228,33 @@ std::string Help(CardEngine&, const Words&) {
 
 const std::vector<ControlCommand>& Commands() {
   static const std::vector<ControlCommand> commands = {
-      {"sms", "sms NUMBER TEXT...", Sms},
-      {"ring", "ring [NUMBER]", Ring},
-      {"answer", "answer", Answer},
-      {"hangup", "hangup",
+      {"sms", "sms NUMBER TEXT...",
+       "store a received message (UTF-8 text, C escapes) and send $HTRXRM; answers OK <slot>", Sms},
+      {"ring", "ring [NUMBER]",
+       "incoming call: RING now and every 3 s; no NUMBER = hidden caller; WAITING during a call", Ring},
+      {"answer", "answer", "the far end answers the call being dialled (CALL,CONNECTED)", Answer},
+      {"hangup", "hangup", "the far end hangs up (CALL,CANCELED, or CALL,END,DURATION:<n>s once connected)",
        [](CardEngine& card, const Words&) { return HangUpFarEnd(card) ? Ok() : Fail("no call"); }},
-      {"earphone", "earphone",
+      {"earphone", "earphone", "the headset key is pressed ($HTCALL:EARPHONE,1)",
        [](CardEngine& card, const Words&) {
          card.Notify(unsolicited::Earphone());
          return Ok();
        }},
-      {"unplug", "unplug",
+      {"unplug", "unplug", "pull the card out: root entries removed, line hung up, program ends",
        [](CardEngine& card, const Words&) {
          card.RequestUnplug();
          return Ok();
        }},
-      {"signal", "signal N", [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().signal, 0, 99); }},
-      {"network", "network N", [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().network, 0, 9); }},
-      {"uim", "uim N", [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().uim_status, 0, 5); }},
-      {"pin", "pin CODE",
+      {"signal", "signal N", "signal value of $HTRSSI and +CSQ (0-99)",
+       [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().signal, 0, 99); }},
+      {"network", "network N", "network service state of $HTPING (2 = service available)",
+       [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().network, 0, 9); }},
+      {"uim", "uim N", "UIM status of $HTUSTS (0-5)",
+       [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().uim_status, 0, 5); }},
+      {"pin", "pin CODE", "PIN protection on with that PIN; the UIM card needs it now",
        [](CardEngine& card, const Words& words) {
-         if (words.size() != 1 || words[0].size() < 4 || words[0].size() > 8 ||
-             !ParseInt(words[0]) || words[0].front() == '-')
+         if (words.size() != 1 || words[0].size() < 4 || words[0].size() > 8 || !ParseInt(words[0]) ||
+             words[0].front() == '-')
            return Fail("usage: pin CODE (4-8 digits)");
          PinState& pin = card.state().pin;
          pin.protection = true;
@@ -257,48 +264,65 @@ const std::vector<ControlCommand>& Commands() {
          card.state().uim_status = kUimNeedsPin;
          return Ok();
        }},
-      {"puk", "puk CODE",
+      {"puk", "puk CODE", "set the PUK",
        [](CardEngine& card, const Words& words) {
          if (words.size() != 1) return Fail("usage: puk CODE");
          card.state().pin.puk = std::string(words[0]);
          return Ok();
        }},
-      {"state", "state", [](CardEngine& card, const Words&) { return Ok(StateJson(card)); }},
-      {"send", "send BYTES", nullptr},  // handled before splitting: spaces in BYTES count
-      {"silent", "silent on|off",
+      {"state", "state", "the whole card state as one line of JSON after OK",
+       [](CardEngine& card, const Words&) { return Ok(StateJson(card)); }},
+      {"send", "send BYTES", "write BYTES to the line at once (C escapes \\r \\n \\t \\0 \\\\ \\\" \\xHH)",
+       [](CardEngine& card, const Words& words) {
+         const auto bytes = DecodeEscapes(words.Raw());
+         if (!bytes || bytes->empty()) return Fail("usage: send BYTES (C escapes \\r \\n \\t \\\\ \\xHH)");
+         card.SendRaw(*bytes);
+         return Ok();
+       }},
+      {"status", "status WORD", "send the status token $HTSRV:<WORD>",
+       [](CardEngine& card, const Words& words) {
+         if (words.size() != 1) return Fail("usage: status WORD");
+         card.Notify(unsolicited::StatusToken(words[0]));
+         return Ok();
+       }},
+      {"silent", "silent on|off", "stop answering (and echoing) commands / resume",
        [](CardEngine& card, const Words& w) { return SetFlag(w, card.state().behaviour.silent); }},
-      {"delay", "delay MS",
-       [](CardEngine& card, const Words& w) { return SetNumber(w, card.state().behaviour.delay_ms, 0, 600000); }},
-      {"fail-send", "fail-send on|off",
+      {"delay", "delay MS", "hold every answer MS milliseconds before sending it",
+       [](CardEngine& card, const Words& w) {
+         return SetNumber(w, card.state().behaviour.delay_ms, 0, 600000);
+       }},
+      {"fail-send", "fail-send on|off", "AT$HTTXSM answers ERROR / works again",
        [](CardEngine& card, const Words& w) { return SetFlag(w, card.state().behaviour.fail_send); }},
-      {"pb", "pb uim|mem INDEX NUMBER NAME... | pb uim|mem INDEX EMPTY", Pb},
-      {"pbfill", "pbfill uim|mem", PbFill},
-      {"time", "time YYYYMMDDhhmmss", Time},
-      {"ready", "ready",
+      {"pb", "pb uim|mem INDEX NUMBER NAME... | pb uim|mem INDEX EMPTY",
+       "set a phonebook entry (name at most 14 GBK bytes) / free it", Pb},
+      {"pbfill", "pbfill uim|mem", "fill all 250 entries of a phonebook", PbFill},
+      {"time", "time YYYYMMDDhhmmss", "set the card's network clock (it keeps running)", Time},
+      {"ready", "ready", "send $HTREADY:",
        [](CardEngine& card, const Words&) {
          card.Notify(unsolicited::Ready());
          return Ok();
        }},
-      {"reset", "reset",
+      {"reset", "reset", "restart as at power-on (echo on, PIN asked again) and send $HTREADY:",
        [](CardEngine& card, const Words&) {
          card.PowerCycle();
          return Ok();
        }},
-      {"voicemail", "voicemail NUMBER [COUNT] | voicemail none", VoiceMail},
-      {"code-request", "code-request",
+      {"voicemail", "voicemail NUMBER [COUNT] | voicemail none",
+       "a voice-mail notice arrives ($HTRXVM) / clear it", VoiceMail},
+      {"code-request", "code-request", "send PLEASE ENTER SERVICE CODE",
        [](CardEngine& card, const Words&) {
          card.Notify(unsolicited::ServiceCodeRequest());
          return Ok();
        }},
-      {"last", "last",
+      {"last", "last", "the last command the card received, C-escaped, after OK",
        [](CardEngine& card, const Words&) { return Ok(EncodeEscapes(card.state().last_command)); }},
-      {"echo", "echo [on|off]",
+      {"echo", "echo [on|off]", "the echo setting (ATE) as OK 1 / OK 0, optionally set first",
        [](CardEngine& card, const Words& words) {
          if (words.size() > 1 || (words.size() == 1 && !OnOff(words[0]))) return Fail("usage: echo [on|off]");
          if (words.size() == 1) card.state().line.echo = *OnOff(words[0]);
          return Ok(card.state().line.echo ? "1" : "0");
        }},
-      {"help", "help", Help},
+      {"help", "help", "the list of command names", Help},
   };
   return commands;
 }
@@ -310,12 +334,6 @@ std::string RunControl(CardEngine& card, std::string_view line) {
   const std::size_t verb_end = std::min(line.find(' '), line.size());
   const std::string_view verb = line.substr(0, verb_end);
   const std::string_view rest = verb_end < line.size() ? line.substr(verb_end + 1) : std::string_view();
-  if (verb == "send") {
-    const auto bytes = DecodeEscapes(rest);
-    if (!bytes || bytes->empty()) return Fail("usage: send BYTES (C escapes \\r \\n \\t \\\\ \\xHH)");
-    card.SendRaw(*bytes);
-    return Ok();
-  }
   for (const auto& command : Commands())
     if (verb == command.verb) return command.run(card, Words(rest));
   return Fail("unknown command '" + std::string(verb) + "' (try help)");
@@ -323,7 +341,8 @@ std::string RunControl(CardEngine& card, std::string_view line) {
 
 std::string ControlHelp() {
   std::string text;
-  for (const auto& command : Commands()) text += "  " + std::string(command.usage) + "\n";
+  for (const auto& command : Commands())
+    text += "  " + std::string(command.usage) + "\n      " + command.what + "\n";
   return text;
 }
 

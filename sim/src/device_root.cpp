@@ -21,8 +21,10 @@ bool DeviceRoot::Create(const std::string& pty_path) {
     for (;;) {
       const std::size_t slash = relative.find('/', at);
       const std::string path = root_ + "/" + relative.substr(0, slash);
-      if (mkdir(path.c_str(), 0755) == 0) created_dirs_.push_back(path);
-      else if (errno != EEXIST) return false;
+      if (mkdir(path.c_str(), 0755) == 0)
+        created_dirs_.push_back(path);
+      else if (errno != EEXIST)
+        return false;
       if (slash == std::string::npos) return true;
       at = slash + 1;
     }

@@ -23,12 +23,24 @@ std::optional<std::string> DecodeEscapes(std::string_view text) {
     }
     if (++i == text.size()) return std::nullopt;
     switch (text[i]) {
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case '0': out += '\0'; break;
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
       case 'x': {
         int value = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
         if (value < 0) return std::nullopt;
@@ -37,7 +49,8 @@ std::optional<std::string> DecodeEscapes(std::string_view text) {
         out += static_cast<char>(value);
         break;
       }
-      default: return std::nullopt;
+      default:
+        return std::nullopt;
     }
   }
   return out;
@@ -47,11 +60,16 @@ std::string EncodeEscapes(std::string_view bytes) {
   std::string out;
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') out += "\\\\";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (byte >= 0x20 && byte < 0x7f) out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (byte >= 0x20 && byte < 0x7f)
+      out += c;
     else {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);

@@ -34,6 +34,10 @@ class JsonWriter {
     out_ += value ? "true" : "false";
     return *this;
   }
+  // Members of an object, key and value at once.
+  JsonWriter& Text(std::string_view key, std::string_view utf8) { return Key(key).String(utf8); }
+  JsonWriter& Number(std::string_view key, long long value) { return Key(key).Int(value); }
+  JsonWriter& Flag(std::string_view key, bool value) { return Key(key).Bool(value); }
   const std::string& str() const { return out_; }
 
  private:
@@ -49,8 +53,10 @@ class JsonWriter {
     return *this;
   }
   void Separate() {
-    if (after_key_) after_key_ = false;
-    else if (!first_) out_ += ',';
+    if (after_key_)
+      after_key_ = false;
+    else if (!first_)
+      out_ += ',';
     first_ = false;
   }
   void AppendString(std::string_view text) {
@@ -60,15 +66,19 @@ class JsonWriter {
       if (c == '"' || c == '\\') {
         out_ += '\\';
         out_ += c;
-      } else if (c == '\n') out_ += "\\n";
-      else if (c == '\r') out_ += "\\r";
-      else if (c == '\t') out_ += "\\t";
+      } else if (c == '\n')
+        out_ += "\\n";
+      else if (c == '\r')
+        out_ += "\\r";
+      else if (c == '\t')
+        out_ += "\\t";
       else if (byte < 0x20) {
         static const char hex[] = "0123456789abcdef";
         out_ += "\\u00";
         out_ += hex[byte >> 4];
         out_ += hex[byte & 15];
-      } else out_ += c;
+      } else
+        out_ += c;
     }
     out_ += '"';
   }

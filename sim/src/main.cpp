@@ -5,7 +5,8 @@
 // With --root it makes the card visible under DIR (DIR/dev/ttyK2760 and the sysfs entries
 // discovery looks for) and takes control lines on the Unix socket DIR/control: any number of
 // clients, one command a line, one answer line each. Without --root the control lines come on
-// standard input and the answers go to standard output. Once ready it prints
+// standard input and the answers go to standard output; the end of standard input ends the
+// program. Once ready it prints
 // "k2760-sim: port <pty path> root <DIR>". SIGINT and SIGTERM end it and remove its entries;
 // the control command "unplug" does the same after answering.
 #include <poll.h>
@@ -115,8 +116,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "k2760-sim: cannot listen on %s\n", socket_path.c_str());
     return 1;
   }
-  if (options.root.empty()) std::printf("k2760-sim: port %s\n", card.PortPath().c_str());
-  else std::printf("k2760-sim: port %s root %s\n", card.PortPath().c_str(), options.root.c_str());
+  if (options.root.empty())
+    std::printf("k2760-sim: port %s\n", card.PortPath().c_str());
+  else
+    std::printf("k2760-sim: port %s root %s\n", card.PortPath().c_str(), options.root.c_str());
   std::fflush(stdout);
 
   // Client descriptor -> bytes of its unfinished line. Without a root, standard input is the
@@ -141,7 +144,11 @@ int main(int argc, char** argv) {
       char buffer[4096];
       const ssize_t n = read(fd, buffer, sizeof buffer);
       if (n <= 0) {
-        if (fd != STDIN_FILENO) close(fd);
+        // Without a root, the end of standard input ends the card: nothing can steer it any more.
+        if (fd == STDIN_FILENO)
+          done = true;
+        else
+          close(fd);
         clients.erase(fd);
         continue;
       }

@@ -5,8 +5,7 @@ namespace k2760sim {
 bool ValidNumber(std::string_view number) {
   if (number.empty() || number.size() > static_cast<std::size_t>(kPhoneNumberMax)) return false;
   for (char c : number)
-    if (!((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == 'P' || c == 'p'))
-      return false;
+    if (!((c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' || c == 'P' || c == 'p')) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,9 +19,9 @@
 #include <optional>
 #include <thread>
 
-#include "k2760sim/card_engine.h"
 #include "control_commands.h"
 #include "device_root.h"
+#include "k2760sim/card_engine.h"
 #include "serial_line.h"
 
 namespace k2760sim {
@@ -31,20 +32,28 @@ struct TimedByte {
   Clock::time_point due;  // received: when it has fully arrived; sent: when it may leave
 };
 
-// Paced output is written in small batches rather than a wake-up per byte; the schedule stays
-// absolute, so batching only delays a byte by up to this much.
-constexpr auto kWriteBatch = std::chrono::microseconds(500);
+// A paced line wakes for every byte (87 us at 115,200 bit/s); the kernel's default 50 us timer
+// slack would otherwise add up to half a byte time to every one of them.
+constexpr unsigned long kTimerSlackNs = 1000;
 
 speed_t TermiosSpeed(int baud) {
   switch (baud) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return B115200;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 230400:
+      return B230400;
+    case 460800:
+      return B460800;
+    case 921600:
+      return B921600;
+    default:
+      return B115200;
   }
 }
 
@@ -63,6 +72,7 @@ struct SimulatedCard::Impl {
   std::thread server;
   std::atomic<bool> stopping{false};
   std::atomic<bool> running{false};
+  std::mutex lifecycle;  // Start and Stop (also reached from "unplug" on any thread) one at a time
   std::optional<DeviceRoot> root;
 
   // Owned by the serving thread, touched under `mu`.
@@ -71,7 +81,11 @@ struct SimulatedCard::Impl {
   std::deque<TimedByte> rx;
   std::deque<TimedByte> tx;
   CommandAssembler assembler;
-  std::deque<std::string> commands;
+  struct ReceivedCommand {
+    std::string line;
+    Clock::time_point arrived;  // when its last byte was on the wire
+  };
+  std::deque<ReceivedCommand> commands;
   struct HeldAnswer {
     std::string bytes;
     Clock::time_point release;
@@ -113,7 +127,7 @@ struct SimulatedCard::Impl {
   std::optional<Clock::time_point> Serve(Clock::time_point now) {
     ReadInput(now);
     while (!rx.empty() && rx.front().due <= now) {
-      if (auto line = assembler.Feed(rx.front().byte)) commands.push_back(std::move(*line));
+      if (auto line = assembler.Feed(rx.front().byte)) commands.push_back({std::move(*line), rx.front().due});
       rx.pop_front();
     }
     engine.RunDueTimers(now);
@@ -122,18 +136,21 @@ struct SimulatedCard::Impl {
       for (auto& line : engine.TakeUnsolicited()) waiting_lines.push_back(std::move(line));
       if (held) {
         if (held->release > now) break;
-        QueueOutput(held->bytes, now);
+        QueueOutput(held->bytes, held->release);
         held.reset();
       }
       // Unsolicited lines only go out between answers.
       for (const auto& line : waiting_lines) QueueOutput(line, now);
       waiting_lines.clear();
       if (commands.empty()) break;
-      const auto response = engine.Execute(commands.front(), now);
+      // The card answers from the moment the command's last byte was on the wire, however late
+      // this thread woke up to notice it.
+      const Clock::time_point arrived = std::min(commands.front().arrived, now);
+      const auto response = engine.Execute(commands.front().line, now);
       commands.pop_front();
       if (!response) continue;
-      QueueOutput(response->echo, now);
-      held = HeldAnswer{response->answer, now + std::chrono::milliseconds(response->delay_ms)};
+      QueueOutput(response->echo, arrived);
+      held = HeldAnswer{response->answer, arrived + std::chrono::milliseconds(response->delay_ms)};
     }
     WriteOutput(now);
 
@@ -143,11 +160,12 @@ struct SimulatedCard::Impl {
     };
     if (!rx.empty()) consider(rx.front().due);
     if (held) consider(held->release);
-    if (!tx.empty() && tx.front().due > now) consider(std::max(tx.front().due, now + kWriteBatch));
+    if (!tx.empty() && tx.front().due > now) consider(tx.front().due);
     return next;
   }
 
   void Loop() {
+    prctl(PR_SET_TIMERSLACK, kTimerSlackNs, 0, 0, 0);
     while (!stopping) {
       const Clock::time_point now = Clock::now();
       std::optional<Clock::time_point> next;
@@ -208,6 +226,7 @@ SimulatedCard::~SimulatedCard() { Stop(); }
 
 bool SimulatedCard::Start() {
   Impl& d = *impl_;
+  std::lock_guard lock(d.lifecycle);
   if (d.running) return true;
   if (!d.OpenPty()) {
     d.CloseAll();
@@ -230,6 +249,7 @@ bool SimulatedCard::Start() {
 
 void SimulatedCard::Stop() {
   Impl& d = *impl_;
+  std::lock_guard lock(d.lifecycle);
   if (!d.running) return;
   d.stopping = true;
   d.Wake();

@@ -50,8 +50,7 @@ TEST_F(SimEngineTest, RingRepeatsEveryThreeSecondsUntilAnsweredAndHangUpReportsT
   EXPECT_EQ(Advance(30s), Lines{});  // no more rings once answered
   Advance(5s);
   EXPECT_EQ(At("AT+CHV"), "\r\n35 s\r\n\r\nOK\r\n");
-  EXPECT_EQ(At("AT$HTRDCL=0"), "\r\n$HTRDCL:1,13800138000,35,"
-                                   + card_.CardClockMinutes() + "\r\n\r\nOK\r\n");
+  EXPECT_EQ(At("AT$HTRDCL=0"), "\r\n$HTRDCL:1,13800138000,35," + card_.CardClockMinutes() + "\r\n\r\nOK\r\n");
 }
 
 TEST_F(SimEngineTest, HiddenCallerRingsWithAnEmptyNumberAndAFarEndHangUpCancelsIt) {
@@ -81,8 +80,8 @@ TEST_F(SimEngineTest, CallEndedBeforeItsAlertSendsNoLateLines) {
   EXPECT_EQ(At("AT+CHV"), "\r\n0 s\r\n\r\nOK\r\n");
   EXPECT_EQ(At("AT+CDV\"10010\""), "\r\nOK\r\n");
   // Only the second call's lines, once each.
-  EXPECT_EQ(Advance(1s), (Lines{"$HTCALL:ORIGINATION,VOICE CALL ORIGINATED \r\n",
-                                "$HTCALL:CALL,ALERTING\r\n"}));
+  EXPECT_EQ(Advance(1s),
+            (Lines{"$HTCALL:ORIGINATION,VOICE CALL ORIGINATED \r\n", "$HTCALL:CALL,ALERTING\r\n"}));
 }
 
 TEST_F(SimEngineTest, AutoAnswerConnectsAfterTheSetNumberOfRings) {
@@ -100,7 +99,7 @@ TEST_F(SimEngineTest, WrongPinsLeadToThePukWhichRestoresThePin) {
   EXPECT_EQ(At("AT$HTPIN=1111"), "\r\n$HTPIN: INCORRECT:1\r\n\r\nOK\r\n");
   EXPECT_EQ(At("AT$HTPIN=1111"), "\r\n$HTPIN: INCORRECT:0\r\n\r\nOK\r\n");
   EXPECT_EQ(At("AT$HTUSTS"), "\r\n$HTUSTS:4\r\n\r\nOK\r\n");
-  EXPECT_EQ(At("AT$HTPIN=4321"), "\r\nERROR\r\n");  // the right PIN no longer helps
+  EXPECT_EQ(At("AT$HTPIN=4321"), "\r\nERROR\r\n");   // the right PIN no longer helps
   EXPECT_EQ(At("AT$HTRDUIMPB=0"), "\r\nERROR\r\n");  // the UIM book is out of reach
   EXPECT_EQ(At("AT$HTPUK=11111111,5555"), "\r\nERROR\r\n");
   EXPECT_EQ(At("AT$HTINFO"), "\r\n$HTINFO:0,9\r\n\r\nOK\r\n");
@@ -233,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ControlCase{"signal 12", "OK"}, ControlCase{"signal high", "ERROR"},
                       ControlCase{"network 2 3", "ERROR"}, ControlCase{"uim 6", "ERROR"},
                       ControlCase{"sms 555", "ERROR"}, ControlCase{"sms 5,5 text", "ERROR"},
-                      ControlCase{"sms 555 \xff", "ERROR"},  // not UTF-8
+                      ControlCase{"sms 555 \xff", "ERROR"},                   // not UTF-8
                       ControlCase{"pb uim 3 555 一二三四五六七八", "ERROR"},  // 16 GBK bytes
-                      ControlCase{"pb uim 3 555 一二三四五六七", "OK"},      // 14
+                      ControlCase{"pb uim 3 555 一二三四五六七", "OK"},       // 14
                       ControlCase{"pb sim 3 555 a", "ERROR"}, ControlCase{"time 2005", "ERROR"},
                       ControlCase{"send \\q", "ERROR"}, ControlCase{"answer", "ERROR"},
                       ControlCase{"delay -1", "ERROR"}, ControlCase{"echo", "OK 1"},

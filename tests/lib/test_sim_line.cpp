@@ -1,12 +1,11 @@
 // The simulated card on its pseudo-terminal, talked to with plain termios as the library does:
 // the bytes of its answers and lines, the wire pace, the hand-over of the port, unplugging.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
@@ -111,7 +110,7 @@ TEST_F(SimLineTest, AnswersHaveTheShapesTheLibraryReads) {
       {"AT$NOSUCH\r", "\r\nERROR\r\n"},
       {"AT$HTRSSI\r", "\r\n$HTRSSI:25\r\n\r\nOK\r\n"},
       {"AT+CSQ?\r", "\r\n+CSQ: 25,99\r\n\r\nOK\r\n"},
-      {"AT+CAD?\r", "\r\n+CAD: 1\r\n\r\nOK\r\n"},  // the digit is the answer's ninth byte
+      {"AT+CAD?\r", "\r\n+CAD: 1\r\n\r\nOK\r\n"},                    // the digit is the answer's ninth byte
       {"AT$HTMAXUIMNUM\n", "\r\n$HTMAXUIMNUM:250,0\r\n\r\nOK\r\n"},  // a line feed ends it
       {"AT$HTRDUIMPB=3\r", "\r\n$HTRDUIMPB:3,EMPTY,\r\n\r\nOK\r\n"},
       {"AT$HTRDUIMPB=250\r", "\r\nERROR\r\n"},
@@ -142,8 +141,8 @@ TEST_F(SimLineTest, MessageNotificationCountsTheBodyInGbkBytes) {
   const std::string head = "$HTRXRM:0,9,13800138000,";
   ASSERT_EQ(line.substr(0, head.size()), head);
   EXPECT_EQ(line.substr(head.size() + 12), body + "\r\n");  // after "MM/DD,hh:mm,"
-  EXPECT_EQ(Exchange("AT$HTRDRM=0\r"), "\r\n$HTRDRM:0,13800138000," +
-                                           line.substr(head.size(), 12) + body + "\r\n\r\nOK\r\n");
+  EXPECT_EQ(Exchange("AT$HTRDRM=0\r"),
+            "\r\n$HTRDRM:0,13800138000," + line.substr(head.size(), 12) + body + "\r\n\r\nOK\r\n");
 }
 
 // Just enough of a JSON reader to tell whether a text is one well-formed value.
@@ -234,7 +233,9 @@ TEST_F(SimLineTest, UnsolicitedLinesWaitUntilTheAnswerInProgressIsSent) {
 TEST_F(SimLineTest, SilentCardSaysNothingAndSendWritesRawBytes) {
   ASSERT_EQ(card_->Control("silent on"), "OK");
   ASSERT_EQ(write(fd_, "AT\r", 3), 3);
-  EXPECT_EQ(ReadUntil(fd_, [](const std::string&) { return false; }, 300ms), "");
+  EXPECT_EQ(ReadUntil(
+                fd_, [](const std::string&) { return false; }, 300ms),
+            "");
   EXPECT_EQ(card_->Control("last"), "OK AT");
   ASSERT_EQ(card_->Control("send $HTCALL:RING,1\\x32\\r\\n"), "OK");
   EXPECT_EQ(ReadLines(1), "$HTCALL:RING,12\r\n");
@@ -264,14 +265,17 @@ TEST_F(SimLineTest, PacedLineTakesTenBitTimesPerByteBothWays) {
   const std::string payload(1000, 'x');
   auto start = Clock::now();
   ASSERT_EQ(card_->Control("send " + payload), "OK");
-  EXPECT_EQ(ReadUntil(fd_, [](const std::string& got) { return got.size() >= 1000; }, 2000ms), payload);
+  EXPECT_EQ(ReadUntil(
+                fd_, [](const std::string& got) { return got.size() >= 1000; }, 2000ms),
+            payload);
   EXPECT_GE(Clock::now() - start, 86ms);
 
   // A 1,000-byte command counts as received only once its last byte has crossed the wire.
   const std::string command = "AT" + std::string(997, 'Z') + "\r";
   start = Clock::now();
   ASSERT_EQ(write(fd_, command.data(), command.size()), static_cast<ssize_t>(command.size()));
-  EXPECT_EQ(ReadUntil(fd_, [](const std::string& got) { return EndsWith(got, "ERROR\r\n"); }, 2000ms),
+  EXPECT_EQ(ReadUntil(
+                fd_, [](const std::string& got) { return EndsWith(got, "ERROR\r\n"); }, 2000ms),
             command + "\r\nERROR\r\n");
   EXPECT_GE(Clock::now() - start, 86ms);
 }

@@ -13,9 +13,9 @@ namespace k2760sim {
 inline constexpr int kPhonebookSize = 250;
 inline constexpr int kMessageSlots = 23;
 inline constexpr int kCallRecordSlots = 20;
-inline constexpr int kPhoneNumberMax = 20;   // bytes of a phonebook or message number
-inline constexpr int kPhonebookNameMax = 14; // GBK bytes of a phonebook name
-inline constexpr int kMessageTextMax = 160;  // GBK bytes of a stored message text
+inline constexpr int kPhoneNumberMax = 20;    // bytes of a phonebook or message number
+inline constexpr int kPhonebookNameMax = 14;  // GBK bytes of a phonebook name
+inline constexpr int kMessageTextMax = 160;   // GBK bytes of a stored message text
 
 // UIM card states as "$HTUSTS" reports them.
 enum UimStatus : int {
@@ -88,9 +88,9 @@ struct AudioSettings {
   int ring_mode = 0;
   int earkey = 0;
   int caller_id = 1;
-  int voice_privacy = 0;  // AT+SETVOC
+  int voice_privacy = 0;      // AT+SETVOC
   int auto_answer_rings = 0;  // ATS0, 0 = never
-  int hook = 0;           // AT$FXHOOK
+  int hook = 0;               // AT$FXHOOK
 };
 
 struct Identity {
@@ -131,7 +131,7 @@ struct TcpSettings {
 
 struct Misc {
   std::array<int, 5> alarm = {0, 0, 0, 0, 0};
-  std::vector<int> sl_list;  // AT$HTENSL values, read back by AT$HTRDSL
+  std::vector<int> sl_list;     // AT$HTENSL values, read back by AT$HTRDSL
   std::string master_password;  // AT$HTMPWD
   int roaming = 0;
 };
@@ -159,9 +159,9 @@ struct CardState {
   int sent_status = 1;
   VoiceMailNotice voice_mail;
 
-  int network = 2;  // "$HTPING": 2 = service available
-  int signal = 25;  // "$HTRSSI" and the first "+CSQ" number
-  int ber = 99;     // the second "+CSQ" number
+  int network = 2;               // "$HTPING": 2 = service available
+  int signal = 25;               // "$HTRSSI" and the first "+CSQ" number
+  int ber = 99;                  // the second "+CSQ" number
   long long clock_offset_s = 0;  // card clock = host clock + this
 
   CallState call;
