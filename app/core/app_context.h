@@ -1,0 +1,32 @@
+// What every feature needs from the program: the settings record, the process-wide state, the
+// database, the card library, the clock and the prompter. The program builds one for its whole
+// run; tests build one over fakes.
+#pragma once
+
+#include "core/app_settings.h"
+#include "core/app_state.h"
+
+#include <QString>
+
+namespace k2760 {
+
+class Clock;
+class Database;
+class Prompter;
+struct CardLibrary;
+
+struct AppContext {
+  AppSettings& settings;
+  AppState& state;
+  Database& database;
+  const CardLibrary& card;
+  Clock& clock;
+  Prompter& prompter;
+
+  // The text in the language in force: English when LANGUAGE is 1, Chinese otherwise.
+  QString Text(const char* english, const char* chinese) const {
+    return QString::fromUtf8(settings.English() ? english : chinese);
+  }
+};
+
+}  // namespace k2760

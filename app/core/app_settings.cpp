@@ -1,0 +1,279 @@
+#include "core/app_settings.h"
+
+#include "core/card_library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <variant>
+
+namespace k2760 {
+namespace {
+
+// A value longer than this keeps the default (the stored text did not fit the 50-byte buffer
+// every value was read into).
+constexpr int kMaxValueLength = 49;
+
+constexpr const char* kDefaultPassword = "vemo";
+constexpr const char* kDefaultDialNumber = "#777";
+constexpr const char* kDefaultHomePage = "https://www.chinaunicom.com.cn";
+constexpr const char* kDefaultSpc = "315372";
+
+using Member = std::variant<int AppSettings::*, float AppSettings::*, QString AppSettings::*>;
+
+struct SettingField {
+  const char* name;
+  Member member;
+  bool serialLine;  // read only when discovery did not find the card
+};
+
+// Every stored value, in reading order.
+const SettingField kFields[] = {
+    {"RESENDTIMES", &AppSettings::resendTimes, false},
+    {"MaxCmdTimems", &AppSettings::maxCmdTimeMs, false},
+    {"LANGUAGE", &AppSettings::language, false},
+    {"BAUDRATE", &AppSettings::baudRate, true},
+    {"OCT", &AppSettings::byteSize, true},
+    {"STOPBIT", &AppSettings::stopBits, true},
+    {"PARITY", &AppSettings::parity, true},
+    {"PORT", &AppSettings::port, true},
+    {"DEBUG_FLAG", &AppSettings::debugFlag, false},
+    {"LOG_FLAG", &AppSettings::logFlag, false},
+    {"DEBUG_DIR", &AppSettings::debugDir, false},
+    {"LOG_DIR", &AppSettings::logDir, false},
+    {"PCBOOK_DIR", &AppSettings::pcBookDir, false},
+    {"PHONELOG_DIR", &AppSettings::phoneLogDir, false},
+    {"SMSLOG_DIR", &AppSettings::smsLogDir, false},
+    {"NETLOG_DIR", &AppSettings::netLogDir, false},
+    {"DDD", &AppSettings::areaCode, false},
+    {"SMS_SAVE_DAY", &AppSettings::smsSaveDay, false},
+    {"TEL_SAVE_DAY", &AppSettings::telSaveDay, false},
+    {"NET_SAVE_DAY", &AppSettings::netSaveDay, false},
+    {"CALL_VOICE", &AppSettings::callVoice, false},
+    {"SMS_VOICE", &AppSettings::smsVoice, false},
+    {"CALL_VALUE", &AppSettings::callValue, false},
+    {"SMS_VALUE", &AppSettings::smsValue, false},
+    {"CONNECT_DECLARE", &AppSettings::connectDeclare, false},
+    {"DISCONNECT_DECLARE", &AppSettings::disconnectDeclare, false},
+    {"DIAL_DECLARE", &AppSettings::dialDeclare, false},
+    {"NET_USER", &AppSettings::netUser, false},
+    {"NET_KEY", &AppSettings::netKey, false},
+    {"ISP", &AppSettings::isp, false},
+    {"UNICOM", &AppSettings::homePage, false},
+    {"SLEEP_SEC", &AppSettings::sleepSec, false},
+    {"DISCONNECT_SEC", &AppSettings::disconnectSec, false},
+    {"NETTIP", &AppSettings::netTip, false},
+    {"NET_USER_CUSTOM", &AppSettings::netUserCustom, false},
+    {"NET_KEY_CUSTOM", &AppSettings::netKeyCustom, false},
+    {"ISP_CUSTOM", &AppSettings::ispCustom, false},
+    {"UNICOM_CUSTOM", &AppSettings::homePageCustom, false},
+    {"NETTIP_CUSTOM", &AppSettings::netTipCustom, false},
+    {"NETTYPE", &AppSettings::netType, false},
+    {"TCP_TYPE", &AppSettings::tcpType, false},
+    {"TCP_IP", &AppSettings::tcpIp, false},
+    {"TCP_DNS1", &AppSettings::tcpDns1, false},
+    {"TCP_DNS2", &AppSettings::tcpDns2, false},
+    {"AUTODIAL", &AppSettings::autoDial, false},
+    {"ANYKEY_ANSWER_CALL", &AppSettings::anyKeyAnswerCall, false},
+    {"DISP_SMALL_WINDOW", &AppSettings::dispSmallWindow, false},
+    {"WARNING_TIME", &AppSettings::warningTime, false},
+    {"WARNING_TOTAL_FLOWER", &AppSettings::warningTotalFlower, false},
+    {"WARNING_FLOWER", &AppSettings::warningFlower, false},
+    {"WARNING_TIME_MONTHLY", &AppSettings::warningTimeMonthly, false},
+    {"WARNING_FLOWER_MONTHLY", &AppSettings::warningFlowerMonthly, false},
+    {"SPC", &AppSettings::spc, false},
+};
+
+QString InWorkDir(const QString& workDir, const char* relative) {
+  return QDir(workDir).filePath(QString::fromLatin1(relative));
+}
+
+// The leading decimal number of a text ("42abc" -> 42, "x" -> 0), like C's atoi.
+int ParseLeadingInteger(const QString& text) {
+  const QByteArray bytes = text.trimmed().toLatin1();
+  const char* begin = bytes.constData();
+  const char* end = begin + bytes.size();
+  if (begin != end && *begin == '+') ++begin;
+  long long value = 0;
+  std::from_chars(begin, end, value);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The leading decimal fraction of a text ("0.005" -> 0.005), independent of the user's locale.
+float ParseLeadingFraction(const QString& text) {
+  const QByteArray bytes = text.trimmed().toLatin1();
+  const char* begin = bytes.constData();
+  const char* end = begin + bytes.size();
+  if (begin != end && *begin == '+') ++begin;
+  double value = 0;
+  std::from_chars(begin, end, value, std::chars_format::fixed);
+  return static_cast<float>(value);
+}
+
+QString WithoutTrailingBlanks(QString text) {
+  qsizetype length = text.size();
+  while (length > 0 && (text[length - 1] == u' ' || text[length - 1] == u'\t')) --length;
+  text.truncate(length);
+  return text;
+}
+
+// A stored value as the text it holds; QSettings splits unquoted texts at commas.
+std::optional<QString> StoredText(const QSettings& store, const char* name) {
+  const QVariant value = store.value(QString::fromLatin1(name));
+  if (!value.isValid()) return std::nullopt;
+  QString text = value.typeId() == QMetaType::QStringList
+                     ? value.toStringList().join(QLatin1Char(','))
+                     : value.toString();
+  if (text.size() > kMaxValueLength) return std::nullopt;
+  return text;
+}
+
+void ReadField(const QSettings& store, const SettingField& field, AppSettings& settings) {
+  const std::optional<QString> text = StoredText(store, field.name);
+  if (!text) return;
+  std::visit(
+      [&](auto member) {
+        using Value = std::remove_cvref_t<decltype(settings.*member)>;
+        if constexpr (std::is_same_v<Value, int>) {
+          settings.*member = ParseLeadingInteger(*text);
+        } else if constexpr (std::is_same_v<Value, float>) {
+          settings.*member = ParseLeadingFraction(*text);
+        } else {
+          settings.*member = WithoutTrailingBlanks(*text);
+        }
+      },
+      field.member);
+}
+
+QString FieldText(const AppSettings& settings, const SettingField& field) {
+  return std::visit(
+      [&](auto member) -> QString {
+        using Value = std::remove_cvref_t<decltype(settings.*member)>;
+        if constexpr (std::is_same_v<Value, int>) {
+          return QString::number(settings.*member);
+        } else if constexpr (std::is_same_v<Value, float>) {
+          return QString::number(static_cast<double>(settings.*member), 'g', 7);
+        } else {
+          return settings.*member;
+        }
+      },
+      field.member);
+}
+
+void SetDefaults(AppSettings& settings, const QString& workDir) {
+  AppSettings defaults;
+  defaults.workDir = workDir;
+  defaults.callVoice = InWorkDir(workDir, "wav/Marimba.wav");
+  defaults.smsVoice = InWorkDir(workDir, "wav/notify.wav");
+  defaults.netUser = QString::fromLatin1(kDefaultPassword);
+  defaults.netKey = QString::fromLatin1(kDefaultPassword);
+  defaults.isp = QString::fromLatin1(kDefaultDialNumber);
+  defaults.homePage = QString::fromLatin1(kDefaultHomePage);
+  defaults.spc = QString::fromLatin1(kDefaultSpc);
+  defaults.debugDir = InWorkDir(workDir, "log/err.txt");
+  defaults.logDir = InWorkDir(workDir, "log/log.txt");
+  defaults.pcBookDir = InWorkDir(workDir, "pba") + QLatin1Char('/');
+  defaults.phoneLogDir = InWorkDir(workDir, "tel") + QLatin1Char('/');
+  defaults.smsLogDir = InWorkDir(workDir, "sms") + QLatin1Char('/');
+  defaults.netLogDir = InWorkDir(workDir, "net") + QLatin1Char('/');
+  // The INI switches are read before the settings and survive them.
+  defaults.bMem = settings.bMem;
+  defaults.iSec = settings.iSec;
+  settings = std::move(defaults);
+}
+
+}  // namespace
+
+QString AppSettings::DialSoundPath() const { return InWorkDir(workDir, "wav/dial.wav"); }
+QString AppSettings::ConnectSoundPath() const { return InWorkDir(workDir, "wav/conn.wav"); }
+QString AppSettings::DisconnectSoundPath() const { return InWorkDir(workDir, "wav/disconn.wav"); }
+
+QString DefaultSettingsFile() {
+  QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (configHome.isEmpty()) configHome = QDir::home().filePath(QStringLiteral(".config"));
+  return QDir(configHome).filePath(QStringLiteral("k2760/settings.ini"));
+}
+
+int LoadIniSwitches(AppSettings& settings, const QString& workDir) {
+  const QSettings ini(QDir(workDir).filePath(QStringLiteral("tarvo.ini")), QSettings::IniFormat);
+  const auto read = [&](const char* key, int fallback) {
+    const QVariant value = ini.value(QStringLiteral("CTRL/") + QLatin1String(key));
+    return value.isValid() ? ParseLeadingInteger(value.toString()) : fallback;
+  };
+  settings.bMem = read("bMem", 1);
+  settings.iSec = std::clamp(read("iSec", 5), 5, 600);
+  return 1;
+}
+
+int LoadSettings(AppSettings& settings, const SettingsSources& sources, const CardLibrary* card) {
+  SetDefaults(settings, sources.workDir);
+  settings.settingsFile =
+      sources.settingsFile.isEmpty() ? DefaultSettingsFile() : sources.settingsFile;
+
+  bool discovered = false;
+  if (!sources.namedPort.isEmpty()) {
+    settings.port = sources.namedPort;
+    discovered = true;
+  } else if (sources.discover) {
+    if (const std::optional<DiscoveredCard> found = sources.discover()) {
+      settings.port = found->port;
+      settings.modemName = found->productName;
+      discovered = true;
+    }
+  }
+
+  if (QFileInfo(settings.settingsFile).isReadable()) {
+    const QSettings store(settings.settingsFile, QSettings::IniFormat);
+    for (const SettingField& field : kFields) {
+      if (field.serialLine && discovered) continue;
+      ReadField(store, field, settings);
+    }
+  }
+  // A port the user stored is taken as the card's when discovery found none: a card that
+  // reports itself differently still works once its port is set.
+  settings.modemFound = discovered || !settings.port.isEmpty();
+
+  settings.commandLock = std::make_shared<std::recursive_mutex>();
+
+  if (card != nullptr && card->InitComParam != nullptr) {
+    const int32_t parameters[2] = {settings.resendTimes, settings.maxCmdTimeMs};
+    card->InitComParam(parameters);
+  }
+  return 1;
+}
+
+int ReleaseSettings(AppSettings& settings) {
+  settings.commandLock.reset();
+  return 1;
+}
+
+bool SaveSetting(const AppSettings& settings, const QString& name) {
+  const SettingField* field = nullptr;
+  for (const SettingField& candidate : kFields) {
+    if (name == QLatin1String(candidate.name)) field = &candidate;
+  }
+  if (field == nullptr || settings.settingsFile.isEmpty()) return false;
+
+  const QFileInfo info(settings.settingsFile);
+  if (!QDir().mkpath(info.absolutePath())) return false;
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (!info.exists()) {
+    QFile file(settings.settingsFile);
+    // The file holds the dial-up password: readable by its owner only, from the start.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) return false;
+  }
+
+  QSettings store(settings.settingsFile, QSettings::IniFormat);
+  store.setValue(QLatin1String(field->name), FieldText(settings, *field));
+  store.sync();
+  QFile::setPermissions(settings.settingsFile, ownerOnly);
+  return store.status() == QSettings::NoError;
+}
+
+}  // namespace k2760

@@ -1,0 +1,142 @@
+// The settings record: every user setting with its default, loaded once at start-up from the
+// settings file ($XDG_CONFIG_HOME/k2760/settings.ini) and the two housekeeping switches of
+// tarvo.ini (section CTRL) in the working directory. Every feature reads the members directly;
+// the settings pages change a member and write it back with SaveSetting().
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace k2760 {
+
+struct CardLibrary;
+
+struct AppSettings {
+  // Card command engine (handed to the library with InitComParam).
+  int resendTimes = 3;        // RESENDTIMES
+  int maxCmdTimeMs = 50000;   // MaxCmdTimems
+
+  int language = 0;           // LANGUAGE: 1 English, anything else Chinese
+
+  // Serial line. Stored values are read only when discovery did not find the card.
+  int baudRate = 230400;      // BAUDRATE (start-up opens at 115200 whatever it holds)
+  int byteSize = 8;           // OCT
+  int stopBits = 1;           // STOPBIT
+  int parity = 0;             // PARITY
+  QString port;               // PORT: a device path, or a name looked up under /dev
+
+  QString areaCode;           // DDD
+  QString callVoice;          // CALL_VOICE, default <workdir>/wav/Marimba.wav
+  QString smsVoice;           // SMS_VOICE, default <workdir>/wav/notify.wav
+  int callValue = 5;          // CALL_VALUE
+  int smsValue = 5;           // SMS_VALUE
+  int connectDeclare = 0;     // CONNECT_DECLARE
+  int disconnectDeclare = 0;  // DISCONNECT_DECLARE
+  int dialDeclare = 1;        // DIAL_DECLARE
+
+  // Dial-up accounts: NETTYPE exactly "Default" selects the default set.
+  QString netType;            // NETTYPE
+  QString netUser;            // NET_USER, default "vemo"
+  QString netKey;             // NET_KEY, default "vemo"
+  QString isp;                // ISP, default "#777"
+  QString homePage;           // UNICOM
+  float netTip = 0;           // NETTIP, tariff per kilobyte
+  QString netUserCustom;      // NET_USER_CUSTOM
+  QString netKeyCustom;       // NET_KEY_CUSTOM
+  QString ispCustom;          // ISP_CUSTOM
+  QString homePageCustom;     // UNICOM_CUSTOM
+  float netTipCustom = 0;     // NETTIP_CUSTOM
+  QString tcpType;            // TCP_TYPE: "Auto" or "Custom"
+  QString tcpIp;              // TCP_IP
+  QString tcpDns1;            // TCP_DNS1
+  QString tcpDns2;            // TCP_DNS2
+
+  int anyKeyAnswerCall = 0;   // ANYKEY_ANSWER_CALL
+
+  // Usage warnings (minutes, MB).
+  int warningTime = 0;             // WARNING_TIME
+  int warningTotalFlower = 0;      // WARNING_TOTAL_FLOWER
+  int warningFlower = 0;           // WARNING_FLOWER
+  int warningTimeMonthly = 0;      // WARNING_TIME_MONTHLY
+  int warningFlowerMonthly = 0;    // WARNING_FLOWER_MONTHLY
+
+  QString spc;                // SPC, default "315372"
+
+  // Kept for completeness; nothing acts on them.
+  int autoDial = 0;           // AUTODIAL
+  int dispSmallWindow = 1;    // DISP_SMALL_WINDOW
+  int sleepSec = 180;         // SLEEP_SEC
+  int disconnectSec = 0;      // DISCONNECT_SEC
+  int debugFlag = 0;          // DEBUG_FLAG
+  int logFlag = 0;            // LOG_FLAG
+  QString debugDir;           // DEBUG_DIR, default <workdir>/log/err.txt
+  QString logDir;             // LOG_DIR, default <workdir>/log/log.txt
+  QString pcBookDir;          // PCBOOK_DIR, default <workdir>/pba/
+  QString phoneLogDir;        // PHONELOG_DIR, default <workdir>/tel/
+  QString smsLogDir;          // SMSLOG_DIR, default <workdir>/sms/
+  QString netLogDir;          // NETLOG_DIR, default <workdir>/net/
+  int smsSaveDay = 90;        // SMS_SAVE_DAY
+  int telSaveDay = 90;        // TEL_SAVE_DAY
+  int netSaveDay = 90;        // NET_SAVE_DAY
+
+  // tarvo.ini, section CTRL.
+  int bMem = 1;               // non-zero: trim the working set every iSec seconds
+  int iSec = 5;               // 5..600
+
+  // Filled by the loader.
+  QString workDir;            // the program's data directory
+  QString settingsFile;       // the settings file the values came from and go back to
+  QString modemName;          // product text of the discovered card
+  bool modemFound = false;    // discovery found the card, or a port was named
+  // Serialises multi-command exchanges with the card; created by LoadSettings, dropped by
+  // ReleaseSettings.
+  std::shared_ptr<std::recursive_mutex> commandLock;
+
+  bool English() const { return language == 1; }
+  // Sound paths that no setting overrides.
+  QString DialSoundPath() const;        // <workdir>/wav/dial.wav
+  QString ConnectSoundPath() const;     // <workdir>/wav/conn.wav
+  QString DisconnectSoundPath() const;  // <workdir>/wav/disconn.wav
+};
+
+// The settings file: $XDG_CONFIG_HOME/k2760/settings.ini, default ~/.config/k2760/settings.ini.
+QString DefaultSettingsFile();
+
+// What port discovery found (serial_discovery.h fills it).
+struct DiscoveredCard {
+  QString port;         // device path of the card's tty
+  QString productName;  // the card's USB product text
+};
+
+// Reads bMem and iSec from <workDir>/tarvo.ini, section CTRL (defaults 1 and 5), clamps iSec to
+// 5..600. Returns 1.
+int LoadIniSwitches(AppSettings& settings, const QString& workDir);
+
+struct SettingsSources {
+  QString workDir;
+  QString settingsFile;  // empty: DefaultSettingsFile()
+  // Runs port discovery; nullopt when the card was not found. Not called when namedPort is set.
+  std::function<std::optional<DiscoveredCard>()> discover;
+  // A port named on the command line: taken as found, discovery is skipped.
+  QString namedPort;
+};
+
+// Fills the record: defaults, sound paths, port discovery, the stored values (stored serial
+// values only when discovery did not find the card), the command lock, and InitComParam with
+// RESENDTIMES and MaxCmdTimems when the card library is given. Keeps its default for every value
+// that is missing or longer than 49 characters. Returns 1.
+int LoadSettings(AppSettings& settings, const SettingsSources& sources, const CardLibrary* card);
+
+// Drops the command lock. Returns 1.
+int ReleaseSettings(AppSettings& settings);
+
+// Writes the named value (its settings-file name, e.g. "LANGUAGE") from the record's member to
+// settings.settingsFile, as decimal text for numbers. Creates the file (mode 0600) and its
+// directory when missing. Returns false for an unknown name or when the file cannot be written.
+bool SaveSetting(const AppSettings& settings, const QString& name);
+
+}  // namespace k2760

@@ -1,0 +1,49 @@
+// The process-wide state every feature consults: what the card is doing, the unread count, the
+// card's clock and the few flags shared between the main window, the event dispatch and the
+// features. One object, owned by the program for its whole run, used on the GUI thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace k2760 {
+
+// ModemState values.
+enum ModemStateValue : int {
+  kModemUnknown = 0,        // not yet known; also while the port is handed to dial-up
+  kModemReady = 1,
+  kModemOnline = 3,         // the data connection holds the port
+  kModemInCall = 4,
+  kModemSending = 5,
+  kModemNoCard = -1,        // card not found, port failed, or card start-up failed
+  kModemIncomplete = -2,
+  kModemPinNeeded = -3,     // UIM card needs its PIN, or is blocked for good
+  kModemPukNeeded = -4,
+};
+
+// Icon numbers of the main window's status panel.
+inline constexpr int kNewMessageIcon = 264;
+inline constexpr int kIncomingCallIcon = 263;
+
+struct AppState {
+  int modemState = kModemUnknown;   // ModemState
+  bool exitRequested = false;       // ExitRequested: end when the current operation ends
+  int unreadCount = 0;              // UnreadCount
+  std::int64_t cardClock = 0;       // CardClock: seconds since 1970, 0 until known
+  int onlineCallSeconds = 0;        // OnlineCallSeconds
+  int headsetAnswered = 0;          // HeadsetAnswered
+  int messageHoldOff = 0;           // MessageHoldOff: 1 for 30 s after event 7
+  int holdOffTicks = 0;             // seconds since MessageHoldOff was set
+  int pendingSends = 0;             // PendingSends
+  int ringPopupArmed = 1;           // RingPopupArmed
+  int lastSignal = 0;               // last At_RSSI value
+  int presenceTicks = 0;            // one-second ticks toward the next presence check
+  bool cardReleased = false;        // CardEvent: set when the card was released at shutdown
+  std::atomic<int> listenerStop{0}; // ListenerStop: tells the online listener to end
+
+  // What the card start-up sequence read.
+  bool keepReceived = true;         // the card keeps received messages
+  bool keepSent = true;             // the card keeps sent messages
+};
+
+}  // namespace k2760

@@ -1,0 +1,34 @@
+// Makes the widget of each page of the main window, afresh every time the page is shown. A
+// page starts as its title page; each feature registers its own page here as it is built.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace k2760 {
+
+struct AppContext;
+
+class PageFactory {
+ public:
+  using Creator = std::function<QWidget*(QWidget* parent)>;
+
+  explicit PageFactory(const AppContext& context);
+
+  void SetCreator(int page, Creator creator);
+  // A new widget for the page (0..6), null for any other number.
+  QWidget* Create(int page, QWidget* parent) const;
+
+  // The page's name in the language chosen, and the name of its icon.
+  static QString Title(int page, bool english);
+  static QString IconName(int page);
+
+ private:
+  const AppContext& context_;
+  std::array<Creator, 7> creators_;
+};
+
+}  // namespace k2760

@@ -1,0 +1,114 @@
+// k2760: the desktop manager of the K2760 wireless card.
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+#include "core/app_context.h"
+#include "core/app_settings.h"
+#include "core/app_startup.h"
+#include "core/app_state.h"
+#include "core/card_event_bridge.h"
+#include "core/card_library.h"
+#include "core/clock.h"
+#include "core/command_line.h"
+#include "core/database.h"
+#include "core/main_window_controller.h"
+#include "core/pages/main_window.h"
+#include "core/pages/page_factory.h"
+#include "platform/gui/message_box_prompter.h"
+#include "platform/gui/suspend_watcher.h"
+#include "platform/gui/termination_signals.h"
+#include "ui/theme.h"
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+  std::fputs(text.toUtf8().constData(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Help, version and a mistyped argument are answered without a display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const k2760::CommandLine commandLine = k2760::ParseCommandLine(arguments);
+  if (!commandLine.error.isEmpty()) {
+    Print(stderr, QStringLiteral("k2760: %1\n").arg(commandLine.error) + k2760::CommandLineUsage());
+    return 2;
+  }
+  if (commandLine.help) {
+    Print(stdout, k2760::CommandLineUsage());
+    return 0;
+  }
+  if (commandLine.version) {
+    Print(stdout, QStringLiteral("k2760 %1\n").arg(QStringLiteral(K2760_VERSION)));
+    return 0;
+  }
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("k2760"));
+  QApplication::setApplicationVersion(QStringLiteral(K2760_VERSION));
+  // The notifiers and message boxes are windows too: the program ends when the main window's
+  // close sequence says so, not when some window happens to be the last one.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const k2760::CardLibrary& card = k2760::ProgramCardLibrary();
+  if (const QStringList missing = card.MissingExports(); !missing.isEmpty()) {
+    Print(stderr, QStringLiteral("k2760: the card library lacks %1\n").arg(missing.join(u' ')));
+    return 1;
+  }
+
+  k2760::ApplyTheme(application);
+
+  k2760::AppSettings settings;
+  k2760::AppState state;
+  k2760::Database database;
+  k2760::QtClock clock;
+  k2760::MessageBoxPrompter prompter(settings);
+  prompter.SetInteractive(!commandLine.exitWhenReady);
+  k2760::AppContext context{settings, state, database, card, clock, prompter};
+
+  k2760::AppStartup startup(context);
+  k2760::StartupOptions options;
+  options.commandLine = commandLine;
+  if (startup.Run(options) == k2760::AppStartup::Outcome::Exit) return startup.ExitCode();
+
+  // From here on a request to end goes through the program's own shutdown; during start-up,
+  // which may wait long for a silent card, it still ends the process at once.
+  k2760::TerminationSignals termination;
+  k2760::CardEventBridge bridge;
+  k2760::MainWindowController controller(context);
+  k2760::PageFactory pages(context);
+  k2760::MainWindow window(context, controller, pages);
+  prompter.SetParentWindow(&window);
+
+  k2760::SuspendWatcher suspendWatcher;
+  QObject::connect(&suspendWatcher, &k2760::SuspendWatcher::suspending, &controller,
+                   &k2760::MainWindowController::OnSystemSuspend);
+  suspendWatcher.Start();
+
+  QObject::connect(
+      &controller, &k2760::MainWindowController::closeRequested, &application,
+      [&suspendWatcher] {
+        suspendWatcher.ReleaseSleepDelay();
+        QApplication::quit();
+      },
+      Qt::QueuedConnection);
+  // Asked to end from outside (logout, kill): release the card without asking anything.
+  QObject::connect(&termination, &k2760::TerminationSignals::terminationRequested, &controller,
+                   &k2760::MainWindowController::ShutdownAndClose);
+  if (commandLine.exitWhenReady) {
+    // Ready means the page buttons are up: release the card and end at once.
+    QObject::connect(&controller, &k2760::MainWindowController::ready, &controller,
+                     &k2760::MainWindowController::ShutdownAndClose, Qt::QueuedConnection);
+  }
+
+  window.show();
+  controller.Open(bridge);
+  const int status = QApplication::exec();
+  database.Close();
+  return status;
+}

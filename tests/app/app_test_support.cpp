@@ -1,0 +1,78 @@
+#include "app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <ctime>
+
+namespace k2760::testing {
+
+void ScriptedPrompter::ShowMessage(const QString& text, const QString&, Icon) {
+  messages << text;
+}
+
+bool ScriptedPrompter::AskOkCancel(const QString& text, const QString&, Icon) {
+  questions << text;
+  if (answers.empty()) return true;
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const QByteArray& value)
+    : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), oldValue_(qgetenv(name)) {
+  if (value.isNull()) {
+    qunsetenv(name);
+  } else {
+    qputenv(name, value);
+  }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (hadValue_) {
+    qputenv(name_, oldValue_);
+  } else {
+    qunsetenv(name_);
+  }
+}
+
+ScopedTimeZone::ScopedTimeZone(const char* zone)
+    : tz_(std::make_unique<ScopedEnvironment>("TZ", QByteArray(zone))) {
+  tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+  tz_.reset();
+  tzset();
+}
+
+SimulatedCardRoot::SimulatedCardRoot() {
+  k2760sim::SimOptions options;
+  options.root = dir_.path().toStdString();
+  card_ = std::make_unique<k2760sim::SimulatedCard>(options);
+}
+
+SimulatedCardRoot::~SimulatedCardRoot() {
+  card_->Stop();
+  sysroot_.reset();
+}
+
+bool SimulatedCardRoot::Start() {
+  if (!card_->Start()) return false;
+  sysroot_ = std::make_unique<ScopedEnvironment>("K2760_SYSROOT", dir_.path().toUtf8());
+  return true;
+}
+
+std::string SimulatedCardRoot::Control(const std::string& line) { return card_->Control(line); }
+
+QString SimulatedCardRoot::PortPath() const { return QString::fromStdString(card_->PortPath()); }
+
+void WriteIniFile(const QString& path, const QStringList& lines) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("[General]\n");
+  for (const QString& line : lines) file.write(line.toUtf8() + "\n");
+}
+
+}  // namespace k2760::testing

@@ -1,0 +1,95 @@
+// Shared pieces of the logic tests: a scripted prompter, a fixed time zone, an environment
+// variable set for one test, and a simulated card on a pty with its sysfs root.
+#pragma once
+
+#include "core/event_dispatch.h"
+#include "core/prompter.h"
+
+#include <k2760sim/simulated_card.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace k2760::testing {
+
+// Records every message and question; answers questions from a script (OK when it runs out).
+class ScriptedPrompter final : public Prompter {
+ public:
+  void ShowMessage(const QString& text, const QString& caption, Icon icon) override;
+  bool AskOkCancel(const QString& text, const QString& caption, Icon icon) override;
+
+  QStringList messages;        // texts of ShowMessage, in order
+  QStringList questions;       // texts of AskOkCancel, in order
+  std::deque<bool> answers;    // next answers to questions
+};
+
+// A main window stand-in that records what the event dispatch asked of it.
+class RecordingDispatchHost final : public DispatchHost {
+ public:
+  void SetPanelText(const QString& text) override { panelTexts << text; }
+  void SetSignalLevel(int percent) override { levels.push_back(percent); }
+  void ShowCardClock(std::int64_t cardClock) override { clocks.push_back(cardClock); }
+  void AddStatusIcon(int icon) override { added.push_back(icon); }
+  void RemoveStatusIcon(int icon) override { removed.push_back(icon); }
+  void OnCardClockKnown() override { ++clockKnown; }
+  void EndConnectionForExit() override { ++connectionEnded; }
+  void CloseMainWindow() override { ++closed; }
+
+  QStringList panelTexts;
+  std::vector<int> levels, added, removed;
+  std::vector<std::int64_t> clocks;
+  int clockKnown = 0, connectionEnded = 0, closed = 0;
+};
+
+// Sets an environment variable for the lifetime of the object (unset when value is null).
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const QByteArray& value);
+  ~ScopedEnvironment();
+
+ private:
+  const char* name_;
+  bool hadValue_;
+  QByteArray oldValue_;
+};
+
+// Runs local-time conversions in the given zone ("UTC", "America/New_York", ...).
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+
+ private:
+  std::unique_ptr<ScopedEnvironment> tz_;
+};
+
+// A simulated card with a root directory (its /dev and /sys trees) and K2760_SYSROOT pointing
+// at it while the object lives.
+class SimulatedCardRoot {
+ public:
+  SimulatedCardRoot();
+  ~SimulatedCardRoot();
+
+  bool Start();
+  std::string Control(const std::string& line);
+  QString Root() const { return dir_.path(); }
+  QString PortPath() const;
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<k2760sim::SimulatedCard> card_;
+  std::unique_ptr<ScopedEnvironment> sysroot_;
+};
+
+// Writes "name=value" lines (values quoted) under [General] of an INI file.
+void WriteIniFile(const QString& path, const QStringList& lines);
+
+}  // namespace k2760::testing

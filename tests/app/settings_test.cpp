@@ -1,0 +1,259 @@
+#include "core/app_settings.h"
+#include "core/card_library.h"
+
+#include "app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <climits>
+
+namespace k2760 {
+namespace {
+
+using testing::WriteIniFile;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  QString SettingsFile() const { return dir_.filePath(QStringLiteral("config/settings.ini")); }
+  QString WorkDir() const { return dir_.filePath(QStringLiteral("work")); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    QDir().mkpath(WorkDir());
+    QDir().mkpath(QFileInfo(SettingsFile()).path());
+  }
+
+  // Loads with an optional discovered card and no card library.
+  AppSettings Load(std::optional<DiscoveredCard> discovered = std::nullopt,
+                   const QString& file = QString()) {
+    AppSettings settings;
+    LoadIniSwitches(settings, WorkDir());
+    SettingsSources sources;
+    sources.workDir = WorkDir();
+    sources.settingsFile = file.isEmpty() ? SettingsFile() : file;
+    sources.discover = [discovered] { return discovered; };
+    EXPECT_EQ(LoadSettings(settings, sources, nullptr), 1);
+    return settings;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(SettingsTest, WithoutSettingsFileEveryValueHasItsDefault) {
+  const AppSettings s = Load();
+  EXPECT_EQ(s.language, 0);
+  EXPECT_FALSE(s.English());
+  EXPECT_EQ(s.resendTimes, 3);
+  EXPECT_EQ(s.maxCmdTimeMs, 50000);
+  EXPECT_EQ(s.baudRate, 230400);
+  EXPECT_EQ(s.byteSize, 8);
+  EXPECT_EQ(s.stopBits, 1);
+  EXPECT_EQ(s.parity, 0);
+  EXPECT_EQ(s.port, QString());
+  EXPECT_EQ(s.isp, QStringLiteral("#777"));
+  EXPECT_EQ(s.netUser, QStringLiteral("vemo"));
+  EXPECT_EQ(s.netKey, QStringLiteral("vemo"));
+  EXPECT_FALSE(s.homePage.isEmpty());
+  EXPECT_EQ(s.spc, QStringLiteral("315372"));
+  EXPECT_EQ(s.dialDeclare, 1);
+  EXPECT_EQ(s.connectDeclare, 0);
+  EXPECT_EQ(s.disconnectDeclare, 0);
+  EXPECT_EQ(s.callValue, 5);
+  EXPECT_EQ(s.smsValue, 5);
+  EXPECT_EQ(s.sleepSec, 180);
+  EXPECT_EQ(s.dispSmallWindow, 1);
+  EXPECT_EQ(s.smsSaveDay, 90);
+  EXPECT_FLOAT_EQ(s.netTip, 0.0f);
+  EXPECT_EQ(s.callVoice, QDir(WorkDir()).filePath(QStringLiteral("wav/Marimba.wav")));
+  EXPECT_EQ(s.smsVoice, QDir(WorkDir()).filePath(QStringLiteral("wav/notify.wav")));
+  EXPECT_EQ(s.DialSoundPath(), QDir(WorkDir()).filePath(QStringLiteral("wav/dial.wav")));
+  EXPECT_EQ(s.bMem, 1);
+  EXPECT_EQ(s.iSec, 5);
+  EXPECT_FALSE(s.modemFound);
+  EXPECT_TRUE(s.commandLock);
+}
+
+TEST_F(SettingsTest, DiscoveredPortWinsOverStoredSerialValues) {
+  WriteIniFile(SettingsFile(), {"PORT=ttyS9", "BAUDRATE=9600", "OCT=7", "STOPBIT=2", "PARITY=1",
+                                "LANGUAGE=1"});
+  const AppSettings found = Load(DiscoveredCard{"/dev/ttyUSB3", "Tarvo-K2760 Wireless modem"});
+  EXPECT_TRUE(found.modemFound);
+  EXPECT_EQ(found.port, QStringLiteral("/dev/ttyUSB3"));
+  EXPECT_EQ(found.modemName, QStringLiteral("Tarvo-K2760 Wireless modem"));
+  EXPECT_EQ(found.baudRate, 230400);
+  EXPECT_EQ(found.byteSize, 8);
+  EXPECT_EQ(found.stopBits, 1);
+  EXPECT_EQ(found.parity, 0);
+  EXPECT_EQ(found.language, 1);  // the other values are read all the same
+
+  const AppSettings notFound = Load();
+  EXPECT_EQ(notFound.port, QStringLiteral("ttyS9"));
+  EXPECT_EQ(notFound.baudRate, 9600);
+  EXPECT_EQ(notFound.byteSize, 7);
+  EXPECT_EQ(notFound.stopBits, 2);
+  EXPECT_EQ(notFound.parity, 1);
+  // A port the user stored stands for the card when discovery finds none.
+  EXPECT_TRUE(notFound.modemFound);
+}
+
+TEST_F(SettingsTest, NamedPortSkipsDiscoveryAndStoredPort) {
+  WriteIniFile(SettingsFile(), {"PORT=ttyS9", "BAUDRATE=9600"});
+  AppSettings settings;
+  SettingsSources sources;
+  sources.workDir = WorkDir();
+  sources.settingsFile = SettingsFile();
+  bool discoveryRan = false;
+  sources.discover = [&] {
+    discoveryRan = true;
+    return std::optional<DiscoveredCard>();
+  };
+  sources.namedPort = QStringLiteral("/dev/pts/7");
+  LoadSettings(settings, sources, nullptr);
+  EXPECT_FALSE(discoveryRan);
+  EXPECT_TRUE(settings.modemFound);
+  EXPECT_EQ(settings.port, QStringLiteral("/dev/pts/7"));
+  EXPECT_EQ(settings.baudRate, 230400);
+}
+
+TEST_F(SettingsTest, ValuesLongerThan49CharactersKeepTheirDefault) {
+  const QString chars49(49, QLatin1Char('a'));
+  const QString chars50(50, QLatin1Char('b'));
+  const QString number50 = QStringLiteral("7") + QString(49, QLatin1Char('0'));
+  WriteIniFile(SettingsFile(), {"DDD=" + chars49, "ISP=" + chars50, "NET_USER=" + chars50,
+                                "SLEEP_SEC=" + number50, "NET_KEY=\u7f51\u7edc\u5bc6\u7801"});
+  const AppSettings s = Load();
+  EXPECT_EQ(s.areaCode, chars49);
+  EXPECT_EQ(s.isp, QStringLiteral("#777"));
+  EXPECT_EQ(s.netUser, QStringLiteral("vemo"));
+  EXPECT_EQ(s.sleepSec, 180);
+  EXPECT_EQ(s.netKey, QStringLiteral("\u7f51\u7edc\u5bc6\u7801"));
+}
+
+TEST_F(SettingsTest, TrailingBlanksAreRemovedAndBlanksOnlyBecomesEmpty) {
+  WriteIniFile(SettingsFile(), {"PORT=\"ttyUSB0   \"", "DDD=\"     \"", "NET_KEY=\"  pass word  \"",
+                                "TCP_IP=\"10.0.0.1\t\""});
+  const AppSettings s = Load();
+  EXPECT_EQ(s.port, QStringLiteral("ttyUSB0"));
+  EXPECT_EQ(s.areaCode, QString());
+  EXPECT_EQ(s.netKey, QStringLiteral("  pass word"));
+  EXPECT_EQ(s.tcpIp, QStringLiteral("10.0.0.1"));
+}
+
+TEST_F(SettingsTest, NumbersAreParsedLikeDecimalText) {
+  struct Case {
+    const char* stored;
+    int expected;
+  };
+  const Case cases[] = {{"1", 1}, {"x", 0}, {"12abc", 12}, {" 7", 7}, {"-4", -4}, {"+3", 3},
+                        {"", 0}, {"99999999999", INT_MAX}};
+  int n = 0;
+  for (const Case& c : cases) {
+    // One file per case: QSettings caches a file it has read.
+    const QString file = dir_.filePath(QStringLiteral("numbers%1.ini").arg(++n));
+    WriteIniFile(file, {QStringLiteral("LANGUAGE=\"%1\"").arg(QLatin1String(c.stored))});
+    EXPECT_EQ(Load(std::nullopt, file).language, c.expected) << c.stored;
+  }
+  WriteIniFile(SettingsFile(), {"NETTIP=0.005", "NETTIP_CUSTOM=1.25yuan", "WARNING_TIME=30"});
+  const AppSettings s = Load();
+  EXPECT_FLOAT_EQ(s.netTip, 0.005f);
+  EXPECT_FLOAT_EQ(s.netTipCustom, 1.25f);
+  EXPECT_EQ(s.warningTime, 30);
+}
+
+TEST_F(SettingsTest, TextWithCommasIsKeptWhole) {
+  WriteIniFile(SettingsFile(), {"UNICOM=http://example.com/a,b"});
+  EXPECT_EQ(Load().homePage, QStringLiteral("http://example.com/a,b"));
+}
+
+TEST_F(SettingsTest, IniSwitchesAreReadAndISecClamped) {
+  struct Case {
+    const char* stored;
+    int expected;
+  };
+  const Case cases[] = {{"0", 5}, {"-20", 5}, {"4", 5}, {"5", 5}, {"42", 42}, {"600", 600},
+                        {"601", 600}, {"junk", 5}};
+  int n = 0;
+  for (const Case& c : cases) {
+    // One working directory per case: QSettings caches a file it has read.
+    const QString workDir = dir_.filePath(QStringLiteral("switches%1").arg(++n));
+    QDir().mkpath(workDir);
+    QFile file(QDir(workDir).filePath(QStringLiteral("tarvo.ini")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("[CTRL]\nbMem=0\niSec=") + c.stored + "\n");
+    file.close();
+    AppSettings s;
+    EXPECT_EQ(LoadIniSwitches(s, workDir), 1);
+    EXPECT_EQ(s.iSec, c.expected) << c.stored;
+    EXPECT_EQ(s.bMem, 0);
+  }
+  AppSettings s;
+  LoadIniSwitches(s, WorkDir());
+  EXPECT_EQ(s.bMem, 1);
+  EXPECT_EQ(s.iSec, 5);
+  // The settings loader keeps the switches.
+  s.iSec = 77;
+  SettingsSources sources;
+  sources.workDir = WorkDir();
+  sources.settingsFile = SettingsFile();
+  LoadSettings(s, sources, nullptr);
+  EXPECT_EQ(s.iSec, 77);
+}
+
+int32_t g_comParams[2];
+int g_comParamCalls = 0;
+
+TEST_F(SettingsTest, HandsResendCountAndTimeoutToTheLibrary) {
+  WriteIniFile(SettingsFile(), {"RESENDTIMES=5", "MaxCmdTimems=1200"});
+  CardLibrary card;
+  g_comParamCalls = 0;
+  card.InitComParam = [](const int32_t params[2]) -> int32_t {
+    g_comParams[0] = params[0];
+    g_comParams[1] = params[1];
+    ++g_comParamCalls;
+    return 1;
+  };
+  AppSettings settings;
+  SettingsSources sources;
+  sources.workDir = WorkDir();
+  sources.settingsFile = SettingsFile();
+  LoadSettings(settings, sources, &card);
+  EXPECT_EQ(g_comParamCalls, 1);
+  EXPECT_EQ(g_comParams[0], 5);
+  EXPECT_EQ(g_comParams[1], 1200);
+
+  EXPECT_EQ(ReleaseSettings(settings), 1);
+  EXPECT_FALSE(settings.commandLock);
+}
+
+TEST_F(SettingsTest, SavedValueCreatesAPrivateFileAndIsReadBack) {
+  ASSERT_FALSE(QFileInfo::exists(SettingsFile()));
+  AppSettings settings = Load();
+  settings.language = 1;
+  settings.netKey = QStringLiteral("s3cret, with comma");
+  settings.netTip = 0.005f;
+  EXPECT_TRUE(SaveSetting(settings, QStringLiteral("LANGUAGE")));
+  EXPECT_TRUE(SaveSetting(settings, QStringLiteral("NET_KEY")));
+  EXPECT_TRUE(SaveSetting(settings, QStringLiteral("NETTIP")));
+  EXPECT_FALSE(SaveSetting(settings, QStringLiteral("NO_SUCH_VALUE")));
+
+  struct stat info {};
+  ASSERT_EQ(stat(SettingsFile().toUtf8().constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  const AppSettings reloaded = Load();
+  EXPECT_EQ(reloaded.language, 1);
+  EXPECT_EQ(reloaded.netKey, QStringLiteral("s3cret, with comma"));
+  EXPECT_FLOAT_EQ(reloaded.netTip, 0.005f);
+  EXPECT_EQ(reloaded.isp, QStringLiteral("#777"));  // only the saved values are in the file
+}
+
+}  // namespace
+}  // namespace k2760

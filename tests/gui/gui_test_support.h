@@ -1,0 +1,94 @@
+// Shared pieces of the GUI tests: a scripted prompter, a fake card library, and a main window
+// built over them with a manual clock, as the program builds it over the real ones.
+#pragma once
+
+#include "core/app_context.h"
+#include "core/app_settings.h"
+#include "core/app_state.h"
+#include "core/card_event_bridge.h"
+#include "core/card_library.h"
+#include "core/database.h"
+#include "core/main_window_controller.h"
+#include "core/manual_clock.h"
+#include "core/pages/main_window.h"
+#include "core/pages/page_factory.h"
+#include "core/prompter.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+namespace k2760::guitest {
+
+// Records every prompt with its caption; answers questions from a script. A question the
+// script has no answer for fails the test (the test did not expect it).
+class ScriptedPrompter final : public Prompter {
+ public:
+  void ShowMessage(const QString& text, const QString& caption, Icon icon) override;
+  bool AskOkCancel(const QString& text, const QString& caption, Icon icon) override;
+
+  QStringList messages;   // "caption|text" of each message box
+  QStringList questions;  // "caption|text" of each question
+  std::deque<bool> answers;
+};
+
+// What the fake card answers and what it was asked; reset by every MainWindowHarness.
+struct FakeCard {
+  int32_t rssi = 80;
+  int32_t cardTime = 0;  // 0: the card does not give its clock yet
+  int closePortCalls = 0;
+  int registrations = 0;
+  bool present = true;
+};
+FakeCard& Fake();
+CardLibrary FakeCardLibrary();
+
+// A dial-up stand-in for the close sequence: ends the connection after the given time on the
+// clock, as the real one waits for the line to drop.
+class FakeConnection final : public ConnectionCloser {
+ public:
+  explicit FakeConnection(Clock& clock) : clock_(clock) {}
+  bool IsDialInProgress() const override { return dialing; }
+  void EndConnection(std::function<void()> done) override;
+
+  bool dialing = false;
+  int endCalls = 0;
+  int endedConnections = 0;
+  int hangUpMs = 3000;
+
+ private:
+  Clock& clock_;
+  std::unique_ptr<Timer> wait_;
+};
+
+// The main window as the program builds it, over fakes. language: 1 English, 0 Chinese.
+struct MainWindowHarness {
+  explicit MainWindowHarness(int language = 1);
+  ~MainWindowHarness();
+
+  // The window's opening (events registered, timers started), window shown.
+  void Open();
+  // The card gives its clock; the next signal-and-clock poll (5 s later) brings the buttons up.
+  void MakeCardClockKnown(int32_t cardTime = 1710496800);
+  // Runs deferred deletions and queued calls.
+  static void ProcessEvents();
+
+  QTemporaryDir workDir;
+  AppSettings settings;
+  AppState state;
+  Database database;
+  ManualClock clock;
+  ScriptedPrompter prompter;
+  CardLibrary card;
+  AppContext context;
+  CardEventBridge bridge;
+  MainWindowController controller;
+  PageFactory pages;
+  FakeConnection connection;
+  MainWindow window;
+  int closeRequests = 0;
+};
+
+}  // namespace k2760::guitest
