@@ -72,7 +72,7 @@ bool Configure(int fd, const LineSettings& s) {
 }
 
 // How long a command looks for its answer before it sleeps until the reader wakes it.
-constexpr auto kAnswerSpin = std::chrono::milliseconds(5);
+constexpr auto kAnswerSpin = std::chrono::milliseconds(3);
 
 }  // namespace
 
