@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,23 @@ class ScriptedCard {
   std::deque<Reply> script_;
   std::vector<std::string> commands_;
 };
+
+// One export's call, the answer the card gives, and the one command it must have sent.
+struct SentCase {
+  const char* what;
+  std::function<int32_t()> call;
+  std::string answer;
+  std::string command;
+};
+
+// Runs every case against a fresh scripted card: each call succeeds and sends exactly its bytes.
+inline void ExpectEachSends(const std::vector<SentCase>& cases) {
+  for (const SentCase& c : cases) {
+    ScriptedCard card;
+    card.Will(1, c.answer);
+    EXPECT_EQ(c.call(), 1) << c.what;
+    EXPECT_EQ(card.commands(), std::vector<std::string>{c.command}) << c.what;
+  }
+}
 
 }  // namespace k2760::testing

@@ -6,24 +6,19 @@
 #include <thread>
 
 #include "card_fixture.h"
+#include "phonebook_entry.h"
 
 namespace k2760 {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::CardTest;
+using testing::Entry;
 
 constexpr int32_t kUimBook = 1;
 constexpr int32_t kCardBook = 0;
 constexpr int32_t kSearchByName = 1;
 
-PbEntry Entry(int32_t index, const char* number, const char* name) {
-  PbEntry entry{};
-  entry.index = index;
-  std::strncpy(entry.number, number, sizeof entry.number - 1);
-  std::strncpy(entry.name, name, sizeof entry.name - 1);
-  return entry;
-}
 
 class PhonebookEndToEnd : public CardTest, public ::testing::WithParamInterface<int32_t> {};
 

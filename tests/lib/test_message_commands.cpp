@@ -14,7 +14,9 @@
 
 namespace {
 
+using k2760::testing::ExpectEachSends;
 using k2760::testing::ScriptedCard;
+using k2760::testing::SentCase;
 
 // Texts in the card's code page (GBK).
 const std::string kDuanXin = "\xB6\xCC\xD0\xC5";                      // 短信
@@ -242,13 +244,6 @@ TEST(MessageStatus, SetSendsTheValueQueryReadsIt) {
   EXPECT_EQ(card.commands(), (std::vector<std::string>{"AT$HTSSRM=1\r", "AT$HTGSSM\r", "AT$HTGSRM\r"}));
 }
 
-struct SentCase {
-  const char* what;
-  std::function<int32_t()> call;
-  std::string answer;
-  std::string command;
-};
-
 TEST(MessageCommands, SendExactlyTheseBytes) {
   static int32_t value;
   static CardMessage message;
@@ -272,12 +267,7 @@ TEST(MessageCommands, SendExactlyTheseBytes) {
       {"read voice mail", [] { return At_RDVOXMS(&message); }, Answer("$FXRDVM:0"), "AT$HTRDVM\r"},
       {"delete voice mail", [] { return At_DELVOXMS(); }, "\r\nOK\r\n", "AT$HTDLVM\r"},
   };
-  for (const SentCase& c : cases) {
-    ScriptedCard card;
-    card.Will(1, c.answer);
-    EXPECT_EQ(c.call(), 1) << c.what;
-    EXPECT_EQ(card.commands(), std::vector<std::string>{c.command}) << c.what;
-  }
+  ExpectEachSends(cases);
 }
 
 }  // namespace

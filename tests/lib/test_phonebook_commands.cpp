@@ -10,11 +10,15 @@
 
 #include "k2760.h"
 #include "phonebook_answers.h"
+#include "phonebook_entry.h"
 #include "scripted_card.h"
 
 namespace {
 
+using k2760::testing::Entry;
+using k2760::testing::ExpectEachSends;
 using k2760::testing::ScriptedCard;
+using k2760::testing::SentCase;
 
 // Names in the card's code page (GBK).
 const std::string kSevenChinese = "\xD5\xC5\xC8\xFD\xB7\xE1\xC0\xEE\xCB\xC4\xCD\xF5\xCE\xE5";  // 张三丰李四王五
@@ -22,13 +26,6 @@ const std::string kLiLei = "\xC0\xEE\xC0\xD7";                                  
 
 std::string Answer(const std::string& line) { return "\r\n" + line + "\r\n\r\nOK\r\n"; }
 
-PbEntry Entry(int32_t index, const char* number, const char* name) {
-  PbEntry entry{};
-  entry.index = index;
-  std::strncpy(entry.number, number, sizeof entry.number - 1);
-  std::strncpy(entry.name, name, sizeof entry.name - 1);
-  return entry;
-}
 
 struct EntryCase {
   const char* what;
@@ -257,13 +254,6 @@ TEST(WriteEntry, RefusesUnterminatedFieldsAndLineEndsWithoutSending) {
   EXPECT_TRUE(card.commands().empty());
 }
 
-struct SentCase {
-  const char* what;
-  std::function<int32_t()> call;
-  std::string answer;
-  std::string command;
-};
-
 TEST(PhonebookCommands, SendExactlyTheseBytes) {
   static int32_t value;
   static PbEntry entry;
@@ -281,12 +271,7 @@ TEST(PhonebookCommands, SendExactlyTheseBytes) {
       {"search", [] { value = 1; return At_QRYPB(&value, "Li", out); }, Answer("$HTSRPB:0"), "AT$HTSRPB=1,Li\r"},
       {"capacity", [] { return At_MAXUIMNUM(&value); }, Answer("$HTMAXUIMNUM:250,0"), "AT$HTMAXUIMNUM\n"},
   };
-  for (const SentCase& c : cases) {
-    ScriptedCard card;
-    card.Will(1, c.answer);
-    EXPECT_EQ(c.call(), 1) << c.what;
-    EXPECT_EQ(card.commands(), std::vector<std::string>{c.command}) << c.what;
-  }
+  ExpectEachSends(cases);
 }
 
 }  // namespace

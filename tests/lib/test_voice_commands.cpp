@@ -15,7 +15,9 @@
 namespace {
 
 using k2760::testing::RecordingWindow;
+using k2760::testing::ExpectEachSends;
 using k2760::testing::ScriptedCard;
+using k2760::testing::SentCase;
 
 std::string Answer(const std::string& line) { return "\r\n" + line + "\r\n\r\nOK\r\n"; }
 
@@ -165,13 +167,6 @@ TEST(CallText, RefusesLineEndsAndMissingTextUnsent) {
   EXPECT_TRUE(card.commands().empty());
 }
 
-struct SentCase {
-  const char* what;
-  std::function<int32_t()> call;
-  std::string answer;
-  std::string command;
-};
-
 TEST(VoiceCommands, SendExactlyTheseBytes) {
   static int32_t value;
   const std::vector<SentCase> cases = {
@@ -201,12 +196,7 @@ TEST(VoiceCommands, SendExactlyTheseBytes) {
       {"hook", [] { return At_DIALVOX(1); }, "\r\nOK\r\n", "AT$FXHOOK=1\r"},
       {"forward", [] { return At_FORWARD(90, "13800138000", 1); }, "\r\nOK\r\n", "AT+CDV*9013800138000\r"},
   };
-  for (const SentCase& c : cases) {
-    ScriptedCard card;
-    card.Will(1, c.answer);
-    EXPECT_EQ(c.call(), 1) << c.what;
-    EXPECT_EQ(card.commands(), std::vector<std::string>{c.command}) << c.what;
-  }
+  ExpectEachSends(cases);
 }
 
 }  // namespace
