@@ -8,18 +8,6 @@
 
 namespace k2760::testing {
 
-void ScriptedPrompter::ShowMessage(const QString& text, const QString&, Icon) {
-  messages << text;
-}
-
-bool ScriptedPrompter::AskOkCancel(const QString& text, const QString&, Icon) {
-  questions << text;
-  if (answers.empty()) return true;
-  const bool answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
 ScopedEnvironment::ScopedEnvironment(const char* name, const QByteArray& value)
     : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), oldValue_(qgetenv(name)) {
   if (value.isNull()) {

@@ -4,6 +4,7 @@
 
 #include "core/event_dispatch.h"
 #include "core/prompter.h"
+#include "support/scripted_prompter.h"
 
 #include <k2760sim/simulated_card.h>
 
@@ -13,23 +14,11 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace k2760::testing {
-
-// Records every message and question; answers questions from a script (OK when it runs out).
-class ScriptedPrompter final : public Prompter {
- public:
-  void ShowMessage(const QString& text, const QString& caption, Icon icon) override;
-  bool AskOkCancel(const QString& text, const QString& caption, Icon icon) override;
-
-  QStringList messages;        // texts of ShowMessage, in order
-  QStringList questions;       // texts of AskOkCancel, in order
-  std::deque<bool> answers;    // next answers to questions
-};
 
 // A main window stand-in that records what the event dispatch asked of it.
 class RecordingDispatchHost final : public DispatchHost {

@@ -45,8 +45,8 @@ TEST_P(CloseSequenceTest, AsksAndEndsOrStays) {
   h.clock.Advance(h.connection.hangUpMs);
   MainWindowHarness::ProcessEvents();
 
-  EXPECT_EQ(h.prompter.questions, c.questions);
-  EXPECT_EQ(h.prompter.messages, c.messages);
+  EXPECT_EQ(h.prompter.captionedQuestions, c.questions);
+  EXPECT_EQ(h.prompter.captionedMessages, c.messages);
   EXPECT_EQ(Fake().closePortCalls, c.ends ? 1 : 0);
   EXPECT_EQ(h.state.cardReleased, c.ends);
   EXPECT_EQ(h.closeRequests, c.ends ? 1 : 0);
@@ -121,7 +121,7 @@ TEST(CloseSequenceTest, ChineseQuestionsAndCaption) {
   h.state.modemState = kModemOnline;
   h.prompter.answers = {true, false};
   h.window.CloseButton()->click();
-  EXPECT_EQ(h.prompter.questions, (QStringList{QStringLiteral("提示信息|是否要关闭该程序?"),
+  EXPECT_EQ(h.prompter.captionedQuestions, (QStringList{QStringLiteral("提示信息|是否要关闭该程序?"),
                                                QStringLiteral("提示信息|是否要断开网络连接?")}));
   EXPECT_EQ(h.closeRequests, 0);
 }
@@ -139,7 +139,7 @@ TEST(CloseSequenceTest, OnlineCloseWaitsForTheLineToDrop) {
   EXPECT_EQ(h.closeRequests, 0);
   // Another close meanwhile asks nothing and starts no second hang-up.
   h.window.CloseButton()->click();
-  EXPECT_EQ(h.prompter.questions.size(), 2);
+  EXPECT_EQ(h.prompter.captionedQuestions.size(), 2);
   h.clock.Advance(1);
   EXPECT_EQ(h.connection.endCalls, 1);
   EXPECT_EQ(Fake().closePortCalls, 1);
@@ -155,7 +155,7 @@ TEST(CloseSequenceTest, WindowManagerCloseAsksTheSameQuestion) {
   h.prompter.answers = {true};
   h.window.close();
   MainWindowHarness::ProcessEvents();
-  EXPECT_EQ(h.prompter.questions, (QStringList{kCloseQuestion, kCloseQuestion}));
+  EXPECT_EQ(h.prompter.captionedQuestions, (QStringList{kCloseQuestion, kCloseQuestion}));
   EXPECT_FALSE(h.window.isVisible());
   EXPECT_EQ(Fake().closePortCalls, 1);
 }
@@ -169,7 +169,7 @@ TEST(CloseSequenceTest, SuspendReleasesTheCardWithoutAsking) {
     h.controller.OnSystemSuspend();
     h.clock.Advance(h.connection.hangUpMs);
     MainWindowHarness::ProcessEvents();
-    EXPECT_TRUE(h.prompter.questions.isEmpty());
+    EXPECT_TRUE(h.prompter.captionedQuestions.isEmpty());
     EXPECT_EQ(h.connection.endedConnections, online ? 1 : 0);
     EXPECT_EQ(Fake().closePortCalls, 1);
     EXPECT_EQ(h.closeRequests, 1);
@@ -185,7 +185,7 @@ TEST(CloseSequenceTest, PulledOutCardEndsTheProgram) {
     if (online) h.state.modemState = kModemOnline;
     Fake().present = false;
     h.clock.Advance(4000);  // the next check, within four seconds
-    EXPECT_EQ(h.prompter.messages,
+    EXPECT_EQ(h.prompter.captionedMessages,
               QStringList{QStringLiteral("K2760|The wireless modem is pull out!")});
     EXPECT_TRUE(h.state.exitRequested);
     EXPECT_EQ(Fake().closePortCalls, 1);

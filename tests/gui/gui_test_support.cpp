@@ -9,21 +9,6 @@
 
 namespace k2760::guitest {
 
-void ScriptedPrompter::ShowMessage(const QString& text, const QString& caption, Icon) {
-  messages << caption + QLatin1Char('|') + text;
-}
-
-bool ScriptedPrompter::AskOkCancel(const QString& text, const QString& caption, Icon) {
-  questions << caption + QLatin1Char('|') + text;
-  if (answers.empty()) {
-    ADD_FAILURE() << "unexpected question: " << text.toStdString();
-    return false;
-  }
-  const bool answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
 FakeCard& Fake() {
   static FakeCard card;
   return card;

@@ -13,26 +13,14 @@
 #include "core/pages/main_window.h"
 #include "core/pages/page_factory.h"
 #include "core/prompter.h"
+#include "support/scripted_prompter.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <deque>
 #include <functional>
 
 namespace k2760::guitest {
-
-// Records every prompt with its caption; answers questions from a script. A question the
-// script has no answer for fails the test (the test did not expect it).
-class ScriptedPrompter final : public Prompter {
- public:
-  void ShowMessage(const QString& text, const QString& caption, Icon icon) override;
-  bool AskOkCancel(const QString& text, const QString& caption, Icon icon) override;
-
-  QStringList messages;   // "caption|text" of each message box
-  QStringList questions;  // "caption|text" of each question
-  std::deque<bool> answers;
-};
 
 // What the fake card answers and what it was asked; reset by every MainWindowHarness.
 struct FakeCard {
@@ -80,7 +68,7 @@ struct MainWindowHarness {
   AppState state;
   Database database;
   ManualClock clock;
-  ScriptedPrompter prompter;
+  testing::ScriptedPrompter prompter{testing::ScriptedPrompter::Unscripted::kFail};
   CardLibrary card;
   AppContext context;
   CardEventBridge bridge;

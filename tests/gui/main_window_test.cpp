@@ -241,7 +241,7 @@ TEST(MainWindowTest, HelpEntryOpensTheHelpPageOfTheLanguage) {
     EXPECT_EQ(opened.fragment(), QStringLiteral("introduction"));
     EXPECT_TRUE(opened.toLocalFile().startsWith(h.settings.workDir));
     EXPECT_TRUE(browser.toPlainText().contains(QString::fromUtf8(c.chapter)));
-    EXPECT_TRUE(h.prompter.messages.isEmpty());
+    EXPECT_TRUE(h.prompter.captionedMessages.isEmpty());
     EXPECT_EQ(h.controller.CurrentPage(), kConnectPage);  // help is no page
   }
 }
