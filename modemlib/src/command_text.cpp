@@ -41,4 +41,9 @@ int32_t SendCommand(const char* format, ...) {
   return Transact(command, answer);
 }
 
+int32_t SendTextCommand(const char* format, const char* text) {
+  if (!IsCommandText(text)) return -6;
+  return SendCommand(format, text);
+}
+
 }  // namespace k2760

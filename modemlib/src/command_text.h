@@ -26,6 +26,10 @@ bool FormatCommand(char (&command)[kCommandSize], const char* format, ...)
 // -6 (nothing sent) when the command would not fit; otherwise the transaction result.
 int32_t SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The commonest shape: one caller text in a command ("AT$HTSPIN=%s\r"). Text that is not
+// command text (see IsCommandText) is refused with -6 and nothing is sent.
+int32_t SendTextCommand(const char* format, const char* text);
+
 // Runs a query; when the card answers OK, returns what `read` makes of the answer text (its
 // result code), otherwise the transaction result.
 template <typename Read>

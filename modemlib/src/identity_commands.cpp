@@ -17,6 +17,7 @@ using k2760::ParseNumberAfterColon;
 using k2760::QueryCommand;
 using k2760::QueryValue;
 using k2760::SendCommand;
+using k2760::SendTextCommand;
 using k2760::SetOrQuery;
 using k2760::SetOrQueryPair;
 using k2760::SetQuery;
@@ -104,8 +105,7 @@ int32_t At_MDN(char buf[20]) {
 }
 
 int32_t At_SET_MDN(const char* number) {
-  if (!IsCommandText(number)) return -6;
-  return SendCommand("AT$HTSTNO=%s\r", number);
+  return SendTextCommand("AT$HTSTNO=%s\r", number);
 }
 
 int32_t At_SPC(const char* code) {

@@ -11,6 +11,7 @@ using k2760::IsCommandText;
 using k2760::QueryCommand;
 using k2760::QueryValue;
 using k2760::SendCommand;
+using k2760::SendTextCommand;
 
 namespace {
 
@@ -52,13 +53,11 @@ int32_t At_INPIN(const char* pin, int32_t* attemptsLeft) {
 }
 
 int32_t At_NEWPIN(const char* pin) {
-  if (!IsCommandText(pin)) return -6;
-  return SendCommand("AT$HTSPIN=%s\r", pin);
+  return SendTextCommand("AT$HTSPIN=%s\r", pin);
 }
 
 int32_t At_RESETPIN(const char* text) {
-  if (!IsCommandText(text)) return -6;
-  return SendCommand("AT$HTRPIN=%s\r", text);
+  return SendTextCommand("AT$HTRPIN=%s\r", text);
 }
 
 int32_t At_PUK(const char* puk, const char* newPin) {
@@ -67,8 +66,7 @@ int32_t At_PUK(const char* puk, const char* newPin) {
 }
 
 int32_t At_KEY(const char* text) {
-  if (!IsCommandText(text)) return -6;
-  return SendCommand("AT$HTMPWD=%s\r", text);
+  return SendTextCommand("AT$HTMPWD=%s\r", text);
 }
 
 int32_t At_GETPINFO(char first[20], char second[20]) {
@@ -80,8 +78,7 @@ int32_t At_GETPINFO(char first[20], char second[20]) {
 
 // 1 when the card accepted the code and opened its service mode.
 int32_t At_SVROPEN(const char* code) {
-  if (!IsCommandText(code)) return -6;
-  return SendCommand("AT$HTSSP=%s\r", code);
+  return SendTextCommand("AT$HTSSP=%s\r", code);
 }
 
 int32_t At_SVRCLOSE(void) { return SendCommand("AT$HTFSP\r"); }
@@ -117,18 +114,15 @@ int32_t At_SearchCallRec(int32_t key, CardCallRecord* record) {
 int32_t At_DelCallRec(int32_t index) { return SendCommand("AT$HTLDCL=%d\r", index); }
 
 int32_t At_TCPIPACCOUNT(const char* user) {
-  if (!IsCommandText(user)) return -6;
-  return SendCommand("AT$TCPUID=%s\r", user);
+  return SendTextCommand("AT$TCPUID=%s\r", user);
 }
 
 int32_t At_TCPIPPSW(const char* password) {
-  if (!IsCommandText(password)) return -6;
-  return SendCommand("AT$TCPPASSWD=%s\r", password);
+  return SendTextCommand("AT$TCPPASSWD=%s\r", password);
 }
 
 int32_t AtD(const char* text) {
-  if (!IsCommandText(text)) return -6;
-  return SendCommand("ATD=%s\r", text);
+  return SendTextCommand("ATD=%s\r", text);
 }
 
 int32_t AtOPENTCP(const char* address, int32_t port) {

@@ -12,6 +12,7 @@ using k2760::IsZeroOrOne;
 using k2760::ParseSettingValue;
 using k2760::QueryCommand;
 using k2760::SendCommand;
+using k2760::SendTextCommand;
 using k2760::SetOrQuery;
 using k2760::SetQuery;
 
@@ -34,10 +35,7 @@ const SetQuery kAutoAnswer{"ATS0=", "ATS0?\r", k2760::ParseAutoAnswer};
 }  // namespace
 
 // ---> AT+CDV"13800138000"     <--- OK     (the call is being set up)
-int32_t At_CDV(const char* number) {
-  if (!IsCommandText(number)) return -6;
-  return SendCommand("AT+CDV\"%s\"\r", number);
-}
+int32_t At_CDV(const char* number) { return SendTextCommand("AT+CDV\"%s\"\r", number); }
 
 // ---> AT$QCCAV     <--- OK     (answers the ringing call)
 int32_t AtQCCAV(void) { return SendCommand("AT$QCCAV\r"); }
@@ -55,10 +53,7 @@ int32_t At_CHV(void) {
 }
 
 // ---> AT$HTDTMF=5     <--- OK
-int32_t At_DTMF(const char* digits) {
-  if (!IsCommandText(digits)) return -6;
-  return SendCommand("AT$HTDTMF=%s\r", digits);
-}
+int32_t At_DTMF(const char* digits) { return SendTextCommand("AT$HTDTMF=%s\r", digits); }
 
 // ---> AT+TONE=0,0,5     <--- OK     (the program's local key click)
 int32_t At_TONE(int32_t a, int32_t b, int32_t key) { return SendCommand("AT+TONE=%d,%d,%d\r", a, b, key); }
