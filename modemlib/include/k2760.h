@@ -3,6 +3,12 @@
  * Every integer is 32-bit; texts are NUL-terminated bytes in the card's code page (GBK).
  * Results: 1 success, -2 card error, -6 argument refused or answer field missing,
  * -11 no answer within the answer timeout, -12 port not open; some exports add their own.
+ * Once the card is gone (event K2760_EV_PORT_LOST) every command returns -12 at once until
+ * ClosePort and InitPort open the port again.
+ * The exports may be called from several threads: the library sends one command at a time, and
+ * an export that sends several keeps them together, so every caller gets its own answers. A
+ * caller waits while another thread's commands are under way; ClosePort does not wait for them
+ * and releases a waiting command at once (-12).
  * The program binds exports by ordinal through k2760_export(); the ordinal of each export
  * is given in the comment before it. */
 #ifndef K2760_H
@@ -47,6 +53,9 @@ enum {
   K2760_EV_TERMINATION = 27,
   K2760_EV_EARPHONE = 28
 };
+
+/* Entries of each phonebook (indexes 0 to 249); also the room At_QRYPB's output needs. */
+#define K2760_PHONEBOOK_ENTRIES 250
 
 /* One phonebook entry (UIM card or card memory). A number "EMPTY" (any case) is a free entry. */
 typedef struct PbEntry {
@@ -136,6 +145,8 @@ struct K2760Window {
 /* 18 */ K2760_API int32_t At_WRPB(int32_t book, const PbEntry* entry);
 /* 19 */ K2760_API int32_t At_DelPbRecord(int32_t book, int32_t index);
 /* 20 */ K2760_API int32_t At_QryFirstFreePb(int32_t book, int32_t* index);
+/* Searches the UIM book: *selectorInCountOut in: 1 by name, 0 by number; out: the number of
+ * records written. `out` must hold K2760_PHONEBOOK_ENTRIES entries; no more are ever written. */
 /* 81 */ K2760_API int32_t At_QRYPB(int32_t* selectorInCountOut, const char* text, PbEntry* out);
 /* 82 */ K2760_API int32_t At_MAXUIMNUM(int32_t* capacity);
 

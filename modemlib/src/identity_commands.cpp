@@ -121,6 +121,7 @@ int32_t At_WMIN(const char* min) {
 // -3 the code was not accepted (the MIN is then not sent), -5 the card refused the MIN, -4 any
 // other failure of the MIN; a closed port stays -12.
 int32_t At_SETMIN(const char* code, const char* min) {
+  const k2760::CommandSequence unlocked_then_written;
   const int32_t code_result = At_SPC(code);
   if (code_result == K2760_PORT_CLOSED) return code_result;
   if (code_result != 1) return -3;

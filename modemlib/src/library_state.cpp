@@ -54,6 +54,10 @@ class WindowPoster final : public EventPoster {
 };
 
 struct LibraryState {
+  // Held for a whole command (or an export's sequence of them), so callers on several threads
+  // each get their own answer. Separate from link_mutex, which ClosePort must get at once to
+  // release a waiting command.
+  std::recursive_mutex command_mutex;
   std::mutex link_mutex;
   std::shared_ptr<PortLink> link;
   WindowPoster window;
@@ -76,8 +80,13 @@ std::string DevicePath(const char* name) {
 
 }  // namespace
 
+CommandSequence::CommandSequence() { State().command_mutex.lock(); }
+
+CommandSequence::~CommandSequence() { State().command_mutex.unlock(); }
+
 int Transact(const char* command, char* answer) {
   LibraryState& s = State();
+  const CommandSequence one_command;
   std::shared_ptr<PortLink> link;
   int timeout_ms;
   {

@@ -12,17 +12,70 @@ namespace {
 
 enum Kind {
   kUnknownToken = -1,
-  kVoiceMail = 0,
-  kMessage = 1,
-  kCall = 2,
-  kIr = 3,
-  kMp = 4,
-  kLc = 5,
-  kStatus = 7,
-  kSp = 8,
+  kVoiceMail,
+  kMessage,
+  kCall,
+  kIr,
+  kMp,
+  kLc,
+  kReady,
+  kStatus,
+  kSp,
 };
 
 enum SubKind { kUnknownWord = -1, kSubCall, kSubWaiting, kSubRing, kSubOrigination, kSubTermination, kSubEarphone };
+
+// The card's unsolicited tokens. Inside an answer only these open a notification; any other "$"
+// line there is the answer's own. The card also sends short status tokens of six characters
+// ("$HTSRV:O...") and outside an answer any six-character token counts as one, but answers carry
+// six-character labels too ("$HTPIN: INCORRECT:2", "$HTPUK: ..."): inside an answer that rule
+// would eat them, so there only the status token the card is known to send counts.
+struct Token {
+  std::string_view text;
+  Kind kind;
+};
+constexpr Token kUnsolicited[] = {
+    {"$HTRXRM", kMessage}, {"$HTCALL", kCall}, {"$HTREADY", kReady}, {"$HTSRV", kStatus}, {"$HTRXVM", kVoiceMail},
+    {"$HTRXSP", kSp},      {"$HTIR", kIr},     {"$HTMP", kMp},       {"$HTLC", kLc},
+};
+constexpr std::size_t kStatusTokenSize = 6;
+
+Kind UnsolicitedKind(std::string_view token) {
+  for (const Token& t : kUnsolicited)
+    if (t.text == token) return t.kind;
+  return kUnknownToken;
+}
+
+// Answers that carry a message text, and the header fields before it.
+struct MessageLabel {
+  std::string_view token;
+  int header_fields;
+};
+constexpr MessageLabel kMessageLabels[] = {
+    {"$HTRDRM", 4},  // index, number, date, time
+    {"$HTRDSM", 1},  // index
+};
+
+// After a message text the card closes the answer: the end of the information line, an empty
+// line and the OK line.
+constexpr std::string_view kMessageClosing = "\r\n\r\nOK\r\n";
+// A phonebook search may end with this opening a line (any case).
+constexpr std::string_view kSearchEnd = "$HTSRPB::";
+
+constexpr int kNoResult = 0;
+
+// The result a whole answer line stands for (line end removed), kNoResult for any other line.
+int ResultOfLine(std::string_view line) {
+  constexpr std::string_view kErrorNumber = "ERROR:";
+  constexpr std::string_view kRefused = "NO!";
+  if (line == "OK") return K2760_OK;
+  if (line == "ERROR") return K2760_CARD_ERROR;
+  if (line.starts_with(kErrorNumber) &&
+      line.find_first_not_of(" 0123456789", kErrorNumber.size()) == std::string_view::npos)
+    return K2760_CARD_ERROR;
+  if (line.ends_with(kRefused) && !line.starts_with('$') && !line.starts_with('+')) return K2760_CARD_ERROR;
+  return kNoResult;
+}
 
 // The "$HTCALL" sub-word, delimiter included, matched by prefix in this order.
 int MatchCallWord(std::string_view word) {
@@ -48,9 +101,18 @@ constexpr std::size_t kMaxCallerBytes = 20;
 void LineParser::ResetLine() {
   length_ = 0;
   state_ = kLineStart;
+  in_answer_ = false;
+}
+
+void LineParser::DropAnswer() {
+  if (state_ == kInAnswer)
+    ResetLine();
+  else
+    in_answer_ = false;  // a notification under way ends as one outside any answer
 }
 
 void LineParser::Feed(uint8_t byte, bool pending) {
+  if (pending && state_ == kLineStart) length_ = 0;  // a plain line begun while none waited
   line_[length_++] = byte;
   if (Step(byte, pending) || length_ >= kLineSize) ResetLine();
 }
@@ -70,7 +132,8 @@ bool LineParser::Step(uint8_t byte, bool pending) {
     case kLineStart:
       if (pending) {
         state_ = kInAnswer;
-        return StepAnswer();
+        answer_part_ = kAnswerLineStart;
+        return StepAnswer(byte);
       }
       if (byte == '\n') return true;
       if (byte == '$') {
@@ -84,75 +147,120 @@ bool LineParser::Step(uint8_t byte, bool pending) {
       }
       return false;
     case kInToken:
-      return StepToken(byte);
-    case kInNotification:
-      return StepNotification(byte);
+    case kInNotification: {
+      const bool done = state_ == kInToken ? StepToken(byte) : StepNotification(byte);
+      if (!done || !in_answer_) return done;
+      LeaveNotification(byte);
+      return false;
+    }
     case kInAnswer:
-      return StepAnswer();
+      return StepAnswer(byte);
   }
   return true;
 }
 
-// The result word is recognised on the byte after it, so the answer ends with that byte.
-bool LineParser::StepAnswer() {
-  int result = 0;
-  if (length_ >= 5 && EndsWith(1, "OK\r")) {
-    result = K2760_OK;
-  } else if (length_ >= 7 && EndsWith(1, "ERROR:")) {
-    result = K2760_CARD_ERROR;
-  } else if (length_ >= 8 && EndsWith(1, "ERROR\r")) {
-    result = K2760_CARD_ERROR;
-  } else if (length_ >= 14 && EndsWith(1, "NO!\r")) {
-    result = K2760_CARD_ERROR;
-  } else if (length_ >= 10 && line_[length_ - 2] == ':' &&
-             strncasecmp(reinterpret_cast<const char*>(line_) + length_ - 10, "$HTSRPB:", 8) == 0) {
-    // A search answer may end in "$HTSRPB::". Earlier positions were tested on earlier
-    // bytes, so looking at the newest colon alone is the whole backwards scan.
-    result = K2760_OK;
-  } else {
-    return false;
+bool LineParser::StepAnswer(uint8_t byte) {
+  switch (answer_part_) {
+    case kNotificationTail:
+      if (byte != '$') {
+        --length_;
+        if (byte == '\n') answer_part_ = kAnswerLineStart;
+        return false;
+      }
+      [[fallthrough]];  // a notification may follow another without a line end between them
+    case kAnswerLineStart:
+      answer_line_ = length_ - 1;
+      if (byte == '$') {
+        state_ = kInToken;
+        in_answer_ = true;
+        mark_ = answer_line_;
+        return false;
+      }
+      answer_part_ = kAnswerLine;
+      [[fallthrough]];
+    case kAnswerLine:
+      if (length_ - answer_line_ == kSearchEnd.size() + 1 &&
+          strncasecmp(reinterpret_cast<const char*>(line_) + answer_line_, kSearchEnd.data(), kSearchEnd.size()) == 0)
+        return Complete(K2760_OK);
+      return byte == '\n' && EndAnswerLine();
+    case kMessageHeader:
+      if (byte == '\n') return EndAnswerLine();  // no text follows ("NO MESSAGE")
+      if (byte == ',' && --header_commas_ == 0) {
+        answer_part_ = kMessageText;
+        text_start_ = length_;
+      }
+      return false;
+    case kMessageText:
+      return byte == '\n' && length_ - text_start_ >= kMessageClosing.size() && EndsWith(0, kMessageClosing) &&
+             Complete(K2760_OK);
   }
+  return false;
+}
+
+bool LineParser::EndAnswerLine() {
+  answer_part_ = kAnswerLineStart;
+  std::string_view line = Text(answer_line_, length_ - 1);
+  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const int result = ResultOfLine(line);
+  return result != kNoResult && Complete(result);
+}
+
+bool LineParser::Complete(int result) {
   sink_.OnAnswer(result, Text(0, length_));
   return true;
 }
 
+// A "$" line that is the answer's own. A message read back keeps its text whole from the field
+// that starts it.
+bool LineParser::StartLabelledLine(std::string_view token) {
+  state_ = kInAnswer;
+  in_answer_ = false;
+  answer_part_ = kAnswerLine;
+  for (const MessageLabel& label : kMessageLabels) {
+    if (token == label.token) {
+      answer_part_ = kMessageHeader;
+      header_commas_ = label.header_fields;
+    }
+  }
+  return false;
+}
+
+// A notification inside an answer is cut out of the answer text through the end of its line.
+void LineParser::LeaveNotification(uint8_t byte) {
+  length_ = answer_line_;
+  state_ = kInAnswer;
+  in_answer_ = false;
+  // A message body is counted, so a line feed that ends it is text: the line end still follows.
+  answer_part_ = (byte == '\n' && kind_ != kMessage) ? kAnswerLineStart : kNotificationTail;
+}
+
 bool LineParser::StepToken(uint8_t byte) {
-  if (byte == '\n') return true;
+  if (byte == '\n') {
+    if (!in_answer_) return true;
+    StartLabelledLine({});  // a "$" line without a colon is the answer's too
+    return EndAnswerLine();
+  }
   if (byte != ':') return false;
   const std::string_view token = Text(mark_, length_ - 1);
+  kind_ = UnsolicitedKind(token);
+  if (kind_ == kUnknownToken) {
+    if (in_answer_) return StartLabelledLine(token);
+    if (token.size() == kStatusTokenSize) kind_ = kStatus;  // unknown others run to their line end
+  }
+  if (kind_ == kReady) {
+    sink_.OnEvent(K2760_EV_CARD_READY, 0, {});
+    return true;
+  }
   state_ = kInNotification;
-  kind_ = kUnknownToken;
   fields_ = 0;
   field_start_ = length_;
-  switch (token.size()) {
-    case 5:
-      if (token == "$HTIR") kind_ = kIr;
-      else if (token == "$HTMP") kind_ = kMp;
-      else if (token == "$HTLC") kind_ = kLc;
-      return false;
-    case 6:
-      kind_ = kStatus;
-      return false;
-    case 7:
-      if (token == "$HTRXVM") {
-        kind_ = kVoiceMail;
-      } else if (token == "$HTRXRM") {
-        kind_ = kMessage;
-        message_index_ = -1;
-        body_length_ = 0;
-      } else if (token == "$HTCALL") {
-        kind_ = kCall;
-        sub_kind_ = kUnknownWord;
-      } else if (token == "$HTRXSP") {
-        kind_ = kSp;
-      }
-      return false;
-    case 8:
-      if (token == "$HTREADY") sink_.OnEvent(K2760_EV_CARD_READY, 0, {});
-      return true;
-    default:
-      return true;
+  if (kind_ == kMessage) {
+    message_index_ = -1;
+    body_length_ = 0;
+  } else if (kind_ == kCall) {
+    sub_kind_ = kUnknownWord;
   }
+  return false;
 }
 
 bool LineParser::StepNotification(uint8_t byte) {

@@ -11,19 +11,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kTextMessageKind[] = "\xCE\xC4\xB1\xBE\xB6\xCC\xD0\xC5";
 constexpr char kVoiceMailKind[] = "\xD3\xEF\xD2\xF4\xB6\xCC\xD0\xC5";
 
-// A message text runs from its field to the end of the answer; the card closes the answer with
-// "\r\n" (end of the information line), an empty line and "OK\r\n", none of which is text.
+// A message text runs from its field to the end of the answer, which the card closes with the end
+// of the information line, an empty line and the OK line. The line parser ends such an answer
+// only there, so whatever the text holds (line ends, "OK") stays in it.
+constexpr std::string_view kClosing = "\r\n\r\nOK\r\n";
+
 std::string_view WithoutClosing(std::string_view text) {
-  const std::size_t ok = text.rfind("OK");
-  if (ok != std::string_view::npos && text.find_first_not_of(kLineEnd, ok + 2) == std::string_view::npos &&
-      (ok == 0 || text[ok - 1] == '\n'))
-    text.remove_suffix(text.size() - ok);
-  for (int line_ends = 0; line_ends < 2; ++line_ends) {
-    if (text.ends_with("\r\n"))
-      text.remove_suffix(2);
-    else if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-      text.remove_suffix(1);
-  }
+  if (text.ends_with(kClosing)) text.remove_suffix(kClosing.size());
   return text;
 }
 

@@ -38,10 +38,10 @@ bool ParsePhonebookEntry(std::string_view answer, std::string_view label, PbEntr
 
 bool IsFreeEntry(const PbEntry& entry) { return strncasecmp(entry.number, "EMPTY", 5) == 0; }
 
-int32_t ParsePhonebookSearch(std::string_view answer, PbEntry* out) {
+int32_t ParsePhonebookSearch(std::string_view answer, PbEntry* out, int32_t capacity) {
   int32_t count = 0;
   AnswerCursor lines(answer);
-  while (!lines.rest().empty()) {
+  while (count < capacity && !lines.rest().empty()) {
     const std::string_view line = lines.TakeUntilOrEnd(kLineEnd);
     if (line.substr(0, kSearchLabel.size()) != kSearchLabel) continue;
     const std::string_view fields = line.substr(kSearchLabel.size());

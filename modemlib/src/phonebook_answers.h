@@ -32,8 +32,8 @@ bool IsFreeEntry(const PbEntry& entry);
 // <--- $HTSRPB:0
 // One record per "$HTSRPB:" line that carries fields: index up to ',', number up to ',' (or the
 // line end), the name the rest of the line, so spaces, commas and colons in a name stay in it.
-// Fills out[0..count) and returns count; `out` must have room for every record the answer holds.
-int32_t ParsePhonebookSearch(std::string_view answer, PbEntry* out);
+// Fills out[0..count) with at most `capacity` records (later ones are not read) and returns count.
+int32_t ParsePhonebookSearch(std::string_view answer, PbEntry* out, int32_t capacity);
 
 // ---> AT$HTMAXUIMNUM
 // <--- $HTMAXUIMNUM:250,14

@@ -6,6 +6,7 @@
 #include "k2760.h"
 #include "phonebook_answers.h"
 #include "set_query.h"
+#include "transaction.h"
 
 using k2760::FormatCommand;
 using k2760::IsCommandText;
@@ -14,9 +15,6 @@ using k2760::QueryCommand;
 using k2760::SendCommand;
 
 namespace {
-
-// Both books hold entries 0 to 249.
-constexpr int32_t kBookEntries = 250;
 
 // A caller's fixed field holds a text only when its NUL is inside the field.
 bool HoldsText(const char* field, std::size_t size) { return std::memchr(field, '\0', size) != nullptr; }
@@ -54,7 +52,8 @@ int32_t At_DelPbRecord(int32_t book, int32_t index) {
 // A read that fails ends the search with its result and leaves `index` as it was.
 int32_t At_QryFirstFreePb(int32_t book, int32_t* index) {
   if (index == nullptr) return -6;
-  for (int32_t slot = 0; slot < kBookEntries; ++slot) {
+  const k2760::CommandSequence one_scan;
+  for (int32_t slot = 0; slot < K2760_PHONEBOOK_ENTRIES; ++slot) {
     PbEntry entry;
     const int32_t result = At_RDPB(book, slot, &entry);
     if (result != 1) return result;
@@ -70,13 +69,14 @@ int32_t At_QryFirstFreePb(int32_t book, int32_t* index) {
 // ---> AT$HTSRPB=1,Li     <--- $HTSRPB:3,13800138000,Li Lei
 //                         <--- $HTSRPB:9,13900139000,Li Ming
 // In: the card's search mode (the program passes 1 for a name, 0 for a number); out: the
-// number of records written to `out`. The result is the card's.
+// number of records written to `out`, which has room for K2760_PHONEBOOK_ENTRIES (a book's
+// size; records beyond it are not written). The result is the card's.
 int32_t At_QRYPB(int32_t* selectorInCountOut, const char* text, PbEntry* out) {
   if (selectorInCountOut == nullptr || out == nullptr || !IsCommandText(text)) return -6;
   char command[kCommandSize];
   if (!FormatCommand(command, "AT$HTSRPB=%d,%s\r", *selectorInCountOut, text)) return -6;
   return QueryCommand(command, [&](std::string_view answer) {
-    *selectorInCountOut = k2760::ParsePhonebookSearch(answer, out);
+    *selectorInCountOut = k2760::ParsePhonebookSearch(answer, out, K2760_PHONEBOOK_ENTRIES);
     return 1;
   });
 }

@@ -12,6 +12,7 @@
 #include <climits>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "k2760.h"
 
@@ -73,6 +74,8 @@ bool Configure(int fd, const LineSettings& s) {
 
 // How long a command looks for its answer before it sleeps until the reader wakes it.
 constexpr auto kAnswerSpin = std::chrono::milliseconds(3);
+// A command that cannot be written within this long (the line is stuck) is given up.
+constexpr int kWriteTimeoutMs = 2000;
 
 }  // namespace
 
@@ -117,6 +120,10 @@ void PortLink::Close() {
   const uint64_t one = 1;
   (void)!::write(stop_fd_, &one, sizeof one);  // an eventfd counter cannot overflow from one write
   if (reader_.joinable()) reader_.join();
+  MarkClosed();
+}
+
+void PortLink::MarkClosed() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -139,16 +146,20 @@ void PortLink::ReadLoop() {
     const ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;  // hung up, or the device is gone (EIO, ENODEV, ...)
-    bool answered;
+    bool wake;
     {
       std::lock_guard lock(mutex_);
-      const uint64_t before = answered_serial_;
-      for (ssize_t i = 0; i < n; ++i) parser_.Feed(chunk[i], pending_);
-      answered = answered_serial_ != before;
+      // An answer still owed to a command that gave up is collected as an answer too, so that
+      // nothing in it (a message text's look-alikes) passes for a notification.
+      for (ssize_t i = 0; i < n; ++i) parser_.Feed(chunk[i], pending_ || owed_answers_ > 0);
+      wake = std::exchange(wake_, false);
     }
     // Notified after the unlock, the caller finds the mutex free instead of sleeping on it again.
-    if (answered) answered_.notify_all();
+    if (wake) answered_.notify_all();
   }
+  // The card is gone and will answer nothing more. Closed before the event is posted, so a
+  // receiver that reacts with a command is refused at once instead of waiting out the timeout.
+  MarkClosed();
   events_.PortLost();
 }
 
@@ -171,48 +182,74 @@ bool PortLink::WriteAll(const char* bytes, std::size_t size, int timeout_ms) {
 }
 
 int PortLink::Transact(const char* command, char* answer, int timeout_ms) {
+  const auto timeout = std::chrono::milliseconds(std::max(timeout_ms, 0));
   std::unique_lock lock(mutex_);
-  if (closed_) return K2760_PORT_CLOSED;
-  // An answer still being collected belongs to a command that timed out; it must not
-  // complete this one.
-  if (parser_.state() == LineParser::kInAnswer) parser_.ResetLine();
+  if (!SettleDebts(lock)) return K2760_PORT_CLOSED;
   pending_ = true;
   const uint64_t serial = ++command_serial_;
   lock.unlock();
 
   // A lost command shows as a timeout, as the card's silence would.
-  WriteAll(command, std::strlen(command), 2000);
+  const bool written = WriteAll(command, std::strlen(command), kWriteTimeoutMs);
 
   // Most answers are back within a millisecond or two. Waking a sleeping thread costs about as
   // much as a short exchange on the wire, so the caller looks for its answer (yielding the CPU
   // between looks) for a few milliseconds before it sleeps.
-  const auto spin_until = std::chrono::steady_clock::now() + std::min<std::chrono::microseconds>(kAnswerSpin, std::chrono::milliseconds(std::max(timeout_ms, 0)));
+  const auto spin_until = std::chrono::steady_clock::now() + std::min<std::chrono::microseconds>(kAnswerSpin, timeout);
   while (answered_serial_.load(std::memory_order_acquire) != serial && std::chrono::steady_clock::now() < spin_until)
     std::this_thread::yield();
 
   lock.lock();
-  answered_.wait_for(lock, std::chrono::milliseconds(std::max(timeout_ms, 0)),
-                     [&] { return answered_serial_ == serial || closed_; });
+  answered_.wait_for(lock, timeout, [&] { return answered_serial_ == serial || closed_; });
   if (answered_serial_ == serial) {
     std::memcpy(answer, answer_, answer_length_);
     answer[answer_length_] = '\0';
     return answer_result_;
   }
-  if (command_serial_ == serial) pending_ = false;
-  return closed_ ? K2760_PORT_CLOSED : K2760_TIMEOUT;
+  pending_ = false;
+  if (closed_) return K2760_PORT_CLOSED;
+  // The card may still answer what it received; that answer must not complete the next command.
+  if (written) {
+    ++owed_answers_;
+    debt_deadline_ = std::chrono::steady_clock::now() + timeout;
+  }
+  return K2760_TIMEOUT;
+}
+
+bool PortLink::SettleDebts(std::unique_lock<std::mutex>& lock) {
+  if (owed_answers_ > 0)
+    answered_.wait_until(lock, debt_deadline_, [&] { return owed_answers_ == 0 || closed_; });
+  if (closed_) return false;
+  owed_answers_ = 0;  // still owed now: the card dropped those commands
+  // Whatever part of their answers has arrived answers nobody.
+  parser_.DropAnswer();
+  return true;
 }
 
 void PortLink::OnAnswer(int result, std::string_view text) {
-  if (!pending_) return;  // the command it answered has given up waiting
+  if (!pending_) {
+    // A late answer pays the oldest debt; an answer nobody is owed is dropped.
+    if (owed_answers_ > 0) {
+      --owed_answers_;
+      wake_ = true;
+    }
+    return;
+  }
   pending_ = false;
   // The line buffer holds at most kLineSize bytes; keep room for the terminating NUL.
   answer_length_ = std::min(text.size(), kLineSize - 1);
   std::memcpy(answer_, text.data(), answer_length_);
   answer_result_ = result;
   answered_serial_ = command_serial_;
+  wake_ = true;
 }
 
 void PortLink::OnEvent(uint32_t code, intptr_t param, std::string_view caller) {
+  if (code == K2760_EV_CARD_READY && owed_answers_ > 0) {
+    // The card restarted: what it had not answered before, it never will.
+    owed_answers_ = 0;
+    wake_ = true;
+  }
   events_.Post(code, param, caller);
 }
 

@@ -11,8 +11,20 @@ inline constexpr std::size_t kAnswerSize = 2048;
 // Writes `command` (with its line end) to the card and waits up to the answer timeout.
 // On completion copies the answer text into `answer` (NUL-terminated, at most kAnswerSize - 1
 // bytes) and returns the answer's result (1 or -2). Returns -12 when the port is not open,
-// -11 on timeout (answer untouched).
+// -11 on timeout (answer untouched). One caller at a time: a second thread waits until the
+// first one's command is answered or given up.
 int Transact(const char* command, char* answer);
+
+// Keeps the card to the calling thread for the object's life, so that the commands of one
+// export (a code and then the setting it unlocks, a scan of the book) are not interleaved with
+// another thread's. Commands go through Transact as usual.
+class CommandSequence {
+ public:
+  CommandSequence();
+  ~CommandSequence();
+  CommandSequence(const CommandSequence&) = delete;
+  CommandSequence& operator=(const CommandSequence&) = delete;
+};
 
 // Posts an event to the registered window; false when none is registered.
 bool PostEvent(uint32_t code, intptr_t param);

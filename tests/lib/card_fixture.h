@@ -7,8 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "k2760.h"
@@ -34,6 +37,17 @@ class RecordingWindow : public K2760Window {
     return found;
   }
 
+  // Waits until `count` events with `code` have arrived; false after `timeout`.
+  bool WaitForCount(uint32_t code, std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return CountOf(code) >= count; });
+  }
+
+  std::size_t Count(uint32_t code) {
+    std::lock_guard lock(mutex_);
+    return CountOf(code);
+  }
+
   std::vector<PostedEvent> events() {
     std::lock_guard lock(mutex_);
     return events_;
@@ -53,6 +67,12 @@ class RecordingWindow : public K2760Window {
     window->arrived_.notify_all();
   }
 
+  std::size_t CountOf(uint32_t code) const {
+    std::size_t n = 0;
+    for (const PostedEvent& e : events_) n += e.code == code;
+    return n;
+  }
+
   const PostedEvent* Find(uint32_t code) const {
     for (const PostedEvent& e : events_)
       if (e.code == code) return &e;
@@ -64,8 +84,34 @@ class RecordingWindow : public K2760Window {
   std::vector<PostedEvent> events_;
 };
 
+// Polls `condition` until it holds; false when `timeout` passes first.
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  constexpr auto kPollInterval = std::chrono::milliseconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
+// Bytes written as the card's control language takes them (C escapes for line ends and the
+// backslash).
+inline std::string Escaped(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
 class CardTest : public ::testing::Test {
  protected:
+  explicit CardTest(k2760sim::SimOptions options = {}) : card_(std::move(options)) {}
+
   // Opens the port on a fresh simulated card with echo off and a short answer timeout.
   void SetUp() override {
     ASSERT_TRUE(card_.Start());
@@ -93,8 +139,20 @@ class CardTest : public ::testing::Test {
     return answer;
   }
 
+  // True once the card has received `command` (without its line end), within two seconds.
+  bool CardReceived(const std::string& command) {
+    return WaitUntil([&] { return card_.Control("last") == "OK " + command; }, std::chrono::seconds(2));
+  }
+
   k2760sim::SimulatedCard card_;
   RecordingWindow window_;
+};
+
+// The same, with the card pacing its line like the real wire at 115,200 bit/s: the library gets
+// the card's bytes in many small reads.
+class PacedCardTest : public CardTest {
+ protected:
+  PacedCardTest() : CardTest({.root = {}, .baud = 115200}) {}
 };
 
 }  // namespace k2760::testing

@@ -3,7 +3,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "card_fixture.h"
 #include "phonebook_entry.h"
@@ -14,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::CardTest;
 using testing::Entry;
+using testing::PacedCardTest;
 
 constexpr int32_t kUimBook = 1;
 constexpr int32_t kCardBook = 0;
@@ -39,7 +43,7 @@ TEST_P(PhonebookEndToEnd, WriteReadSearchAndDeleteAnEntry) {
   EXPECT_EQ(free_index, 1);
 
   if (book == kUimBook) {  // the card searches its UIM book only
-    PbEntry found[250] = {};
+    PbEntry found[K2760_PHONEBOOK_ENTRIES] = {};
     int32_t count = kSearchByName;
     ASSERT_EQ(At_QRYPB(&count, "Lei", found), K2760_OK);
     ASSERT_EQ(count, 1);
@@ -52,7 +56,7 @@ TEST_P(PhonebookEndToEnd, WriteReadSearchAndDeleteAnEntry) {
   EXPECT_STRCASEEQ(read.number, "EMPTY");
   if (book == kUimBook) {
     int32_t count = kSearchByName;
-    PbEntry found[250] = {};
+    PbEntry found[K2760_PHONEBOOK_ENTRIES] = {};
     ASSERT_EQ(At_QRYPB(&count, "Lei", found), K2760_OK);
     EXPECT_EQ(count, 0);
   }
@@ -81,6 +85,48 @@ TEST_F(CardTest, ReceivedMessageArrivesIsReadAndDeleted) {
   EXPECT_EQ(At_RDRECMS(static_cast<int32_t>(stored.param), &message), K2760_NO_MESSAGE);
   ASSERT_EQ(At_RECMSCNT(&count), K2760_OK);
   EXPECT_EQ(count, 0);
+}
+
+// Texts that hold result words, line ends, commas and notification look-alikes, read back over a
+// line paced like the real wire: every one comes back whole and none of them posts anything.
+TEST_F(PacedCardTest, MessageTextsComeBackWholeWhateverTheyHold) {
+  const std::vector<std::string> texts = {
+      "Payment ERROR: card declined",
+      "Is that OK\rwith you?",
+      "first\r\nERROR\r\nthird",
+      "ERROR: 5\r\nNO!\r\n",
+      "OK",
+      "1,2,,3\n$HTCALL:RING,999\r\n$HTCALL:CALL,END,DURATION:3s\r\n$HTREADY:\r\nOK\r\n",
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    Control("sms 13800138000 " + testing::Escaped(texts[i]));
+    ASSERT_TRUE(window_.WaitForCount(K2760_EV_MESSAGE_STORED, i + 1, 2s));
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    CardMessage message{};
+    ASSERT_EQ(At_RDRECMS(static_cast<int32_t>(i), &message), K2760_OK) << i;
+    EXPECT_EQ(message.indexOrCount, static_cast<int32_t>(i));
+    EXPECT_STREQ(message.number, "13800138000");
+    EXPECT_EQ(message.text, texts[i]);
+  }
+
+  // A sent text may hold line feeds (a carriage return would end the command).
+  const std::string sent = "OK\nERROR\nNO!\n$HTCALL:RING,1\n";
+  ASSERT_EQ(At_CMGS("13800138000", "", sent.c_str()), K2760_OK);
+  char buf[2048] = {};
+  ASSERT_EQ(At_RDSNDMS(0, buf), K2760_OK);
+  EXPECT_TRUE(std::string_view(buf).starts_with("13800138000,")) << buf;
+  EXPECT_TRUE(std::string_view(buf).ends_with("," + sent)) << buf;
+
+  Control("voicemail 13900139000 2");
+  CardMessage notice{};
+  ASSERT_EQ(At_RDVOXMS(&notice), K2760_OK);
+  EXPECT_EQ(notice.indexOrCount, 2);
+  EXPECT_STREQ(notice.number, "13900139000");
+
+  EXPECT_EQ(window_.Count(K2760_EV_RINGING), 0u);
+  EXPECT_EQ(window_.Count(K2760_EV_CALL_ENDED), 0u);
+  EXPECT_EQ(window_.Count(K2760_EV_CARD_READY), 0u);
 }
 
 TEST_F(CardTest, DialledCallAlertsConnectsAndHangsUp) {

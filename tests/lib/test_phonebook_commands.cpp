@@ -90,7 +90,7 @@ TEST(PhonebookSearchAnswer, ReadsOneRecordPerLineWithTheNameToTheLineEnd) {
       "$HTSRPB:17,13900139000,Li, Ming: home\r\n"
       "$HTSRPB:21,13700137000," + kLiLei + "\r\n\r\nOK\r\n";
   PbEntry out[4]{};
-  ASSERT_EQ(k2760::ParsePhonebookSearch(answer, out), 3);
+  ASSERT_EQ(k2760::ParsePhonebookSearch(answer, out, 4), 3);
   EXPECT_EQ(out[0].index, 3);
   EXPECT_STREQ(out[0].number, "13800138000");
   EXPECT_STREQ(out[0].name, "Li Lei");
@@ -104,13 +104,26 @@ TEST(PhonebookSearchAnswer, ReadsOneRecordPerLineWithTheNameToTheLineEnd) {
 
 TEST(PhonebookSearchAnswer, NothingFoundAndNoLabelCountZero) {
   PbEntry out[1]{};
-  EXPECT_EQ(k2760::ParsePhonebookSearch("\r\n$HTSRPB:0\r\n\r\nOK\r\n", out), 0);
-  EXPECT_EQ(k2760::ParsePhonebookSearch("\r\nOK\r\n", out), 0);
+  EXPECT_EQ(k2760::ParsePhonebookSearch("\r\n$HTSRPB:0\r\n\r\nOK\r\n", out, 1), 0);
+  EXPECT_EQ(k2760::ParsePhonebookSearch("\r\nOK\r\n", out, 1), 0);
+}
+
+TEST(PhonebookSearchAnswer, WritesNoMoreRecordsThanTheOutputHolds) {
+  std::string answer = "\r\n";
+  for (int i = 0; i < K2760_PHONEBOOK_ENTRIES + 50; ++i) answer += "$HTSRPB:" + std::to_string(i) + ",555,N\r\n";
+  answer += "\r\nOK\r\n";
+  // Exactly the size the header promises, on the heap, so a record past it is an overflow.
+  std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
+  ASSERT_EQ(k2760::ParsePhonebookSearch(answer, out.data(), K2760_PHONEBOOK_ENTRIES), K2760_PHONEBOOK_ENTRIES);
+  EXPECT_EQ(out.back().index, K2760_PHONEBOOK_ENTRIES - 1);
+  PbEntry two[2]{};
+  EXPECT_EQ(k2760::ParsePhonebookSearch(answer, two, 2), 2);
+  EXPECT_EQ(two[1].index, 1);
 }
 
 TEST(PhonebookSearchAnswer, CutsLongNamesAtACharacterBoundary) {
   PbEntry out[1]{};
-  ASSERT_EQ(k2760::ParsePhonebookSearch(Answer("$HTSRPB:2,1,a" + kSevenChinese), out), 1);
+  ASSERT_EQ(k2760::ParsePhonebookSearch(Answer("$HTSRPB:2,1,a" + kSevenChinese), out, 1), 1);
   EXPECT_EQ(out[0].name, "a" + kSevenChinese.substr(0, 12));
 }
 
@@ -188,8 +201,8 @@ TEST(PhonebookSearch, TwoRecordsGiveCountTwo) {
   ScriptedCard card;
   card.Will(1, "\r\n$HTSRPB:3,13800138000,Li Lei\r\n$HTSRPB:9,13900139000,Li Ming\r\n\r\nOK\r\n");
   int32_t count = 1;
-  PbEntry out[8]{};
-  EXPECT_EQ(At_QRYPB(&count, "Li", out), 1);
+  std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
+  EXPECT_EQ(At_QRYPB(&count, "Li", out.data()), 1);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(out[0].index, 3);
   EXPECT_STREQ(out[1].number, "13900139000");
@@ -200,8 +213,8 @@ TEST(PhonebookSearch, NameWithSpaceCommaColonDoesNotShiftTheNextRecord) {
   ScriptedCard card;
   card.Will(1, "\r\n$HTSRPB:4,10086,A b,c:d\r\n$HTSRPB:5,10010,Next\r\n\r\nOK\r\n");
   int32_t count = 0;
-  PbEntry out[8]{};
-  EXPECT_EQ(At_QRYPB(&count, "1", out), 1);
+  std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
+  EXPECT_EQ(At_QRYPB(&count, "1", out.data()), 1);
   ASSERT_EQ(count, 2);
   EXPECT_STREQ(out[0].name, "A b,c:d");
   EXPECT_EQ(out[1].index, 5);
@@ -213,8 +226,8 @@ TEST(PhonebookSearch, NothingFoundGivesCountZero) {
   ScriptedCard card;
   card.WillAnswer("$HTSRPB:0");
   int32_t count = 1;
-  PbEntry out[1]{};
-  EXPECT_EQ(At_QRYPB(&count, "Nobody", out), 1);
+  std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
+  EXPECT_EQ(At_QRYPB(&count, "Nobody", out.data()), 1);
   EXPECT_EQ(count, 0);
 }
 
@@ -222,12 +235,12 @@ TEST(PhonebookSearch, FailuresLeaveTheCountAndSendNothingForBadText) {
   ScriptedCard card;
   card.WillAnswerError();
   int32_t count = 1;
-  PbEntry out[1]{};
-  EXPECT_EQ(At_QRYPB(&count, "Li", out), -2);
+  std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
+  EXPECT_EQ(At_QRYPB(&count, "Li", out.data()), -2);
   EXPECT_EQ(count, 1);
-  EXPECT_EQ(At_QRYPB(&count, "Li\rAT$HTDLPB=0", out), -6);
-  EXPECT_EQ(At_QRYPB(&count, std::string(300, '1').c_str(), out), -6);
-  EXPECT_EQ(At_QRYPB(&count, nullptr, out), -6);
+  EXPECT_EQ(At_QRYPB(&count, "Li\rAT$HTDLPB=0", out.data()), -6);
+  EXPECT_EQ(At_QRYPB(&count, std::string(300, '1').c_str(), out.data()), -6);
+  EXPECT_EQ(At_QRYPB(&count, nullptr, out.data()), -6);
   EXPECT_EQ(card.commands().size(), 1u);
 }
 
@@ -257,7 +270,7 @@ TEST(WriteEntry, RefusesUnterminatedFieldsAndLineEndsWithoutSending) {
 TEST(PhonebookCommands, SendExactlyTheseBytes) {
   static int32_t value;
   static PbEntry entry;
-  static PbEntry out[4];
+  static PbEntry out[K2760_PHONEBOOK_ENTRIES];
   const PbEntry chinese = Entry(3, "13800138000", kLiLei.c_str());
   const PbEntry plain = Entry(0, "10086", "Li Lei");
   const std::vector<SentCase> cases = {
