@@ -1,6 +1,7 @@
 #include "core/app_settings.h"
 
 #include "core/card_library.h"
+#include "core/work_directory.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <variant>
 
 namespace k2760 {
@@ -188,6 +190,15 @@ void SetDefaults(AppSettings& settings, const QString& workDir) {
   settings = std::move(defaults);
 }
 
+// A timeout of 0 or less fails every exchange at once (start-up blames the card); a huge one
+// lets a silent card block the program for days.
+void KeepCommandTimeoutInRange(AppSettings& settings) {
+  if (settings.maxCmdTimeMs >= kMinCmdTimeMs && settings.maxCmdTimeMs <= kMaxCmdTimeMs) return;
+  std::fprintf(stderr, "k2760: MaxCmdTimems %d is outside %d..%d ms; using %d\n",
+               settings.maxCmdTimeMs, kMinCmdTimeMs, kMaxCmdTimeMs, kDefaultCmdTimeMs);
+  settings.maxCmdTimeMs = kDefaultCmdTimeMs;
+}
+
 }  // namespace
 
 QString AppSettings::DialSoundPath() const { return InWorkDir(workDir, "wav/dial.wav"); }
@@ -228,6 +239,7 @@ int LoadSettings(AppSettings& settings, const SettingsSources& sources, const Ca
     }
   }
 
+  RestrictToOwner(settings.settingsFile, "settings file");
   if (QFileInfo(settings.settingsFile).isReadable()) {
     const QSettings store(settings.settingsFile, QSettings::IniFormat);
     for (const SettingField& field : kFields) {
@@ -235,6 +247,7 @@ int LoadSettings(AppSettings& settings, const SettingsSources& sources, const Ca
       ReadField(store, field, settings);
     }
   }
+  KeepCommandTimeoutInRange(settings);
   // A port the user stored is taken as the card's when discovery found none: a card that
   // reports itself differently still works once its port is set.
   settings.modemFound = discovered || !settings.port.isEmpty();
@@ -261,7 +274,7 @@ bool SaveSetting(const AppSettings& settings, const QString& name) {
   if (field == nullptr || settings.settingsFile.isEmpty()) return false;
 
   const QFileInfo info(settings.settingsFile);
-  if (!QDir().mkpath(info.absolutePath())) return false;
+  if (!CreatePrivateDirectory(info.absolutePath())) return false;
   const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   if (!info.exists()) {
     QFile file(settings.settingsFile);

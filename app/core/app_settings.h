@@ -15,10 +15,17 @@ namespace k2760 {
 
 struct CardLibrary;
 
+// The card's answer timeout (MaxCmdTimems). Under a second a slow answer counts as none; over two
+// minutes a silent card holds every exchange that long. A stored value outside the limits is
+// replaced by the default.
+inline constexpr int kDefaultCmdTimeMs = 50000;
+inline constexpr int kMinCmdTimeMs = 1000;
+inline constexpr int kMaxCmdTimeMs = 120000;
+
 struct AppSettings {
   // Card command engine (handed to the library with InitComParam).
-  int resendTimes = 3;        // RESENDTIMES
-  int maxCmdTimeMs = 50000;   // MaxCmdTimems
+  int resendTimes = 3;                    // RESENDTIMES
+  int maxCmdTimeMs = kDefaultCmdTimeMs;   // MaxCmdTimems
 
   int language = 0;           // LANGUAGE: 1 English, anything else Chinese
 
@@ -128,7 +135,10 @@ struct SettingsSources {
 // Fills the record: defaults, sound paths, port discovery, the stored values (stored serial
 // values only when discovery did not find the card), the command lock, and InitComParam with
 // RESENDTIMES and MaxCmdTimems when the card library is given. Keeps its default for every value
-// that is missing or longer than 49 characters. Returns 1.
+// that is missing or longer than 49 characters, and for a MaxCmdTimems outside
+// kMinCmdTimeMs..kMaxCmdTimeMs (one line on standard error). A settings file open to its group
+// or others is set to 0600 first (one line on standard error): it holds the dial-up password.
+// Returns 1.
 int LoadSettings(AppSettings& settings, const SettingsSources& sources, const CardLibrary* card);
 
 // Drops the command lock. Returns 1.
@@ -136,7 +146,8 @@ int ReleaseSettings(AppSettings& settings);
 
 // Writes the named value (its settings-file name, e.g. "LANGUAGE") from the record's member to
 // settings.settingsFile, as decimal text for numbers. Creates the file (mode 0600) and its
-// directory when missing. Returns false for an unknown name or when the file cannot be written.
+// directory (mode 0700) when missing. Returns false for an unknown name or when the file cannot
+// be written.
 bool SaveSetting(const AppSettings& settings, const QString& name);
 
 }  // namespace k2760

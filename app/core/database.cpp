@@ -1,10 +1,19 @@
 #include "core/database.h"
 
+#include "core/work_directory.h"
+
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace k2760 {
@@ -88,6 +97,36 @@ void WriteDiagnostic(const QString& description, const QString& source) {
                source.toUtf8().constData());
 }
 
+// The files SQLite keeps beside the database in WAL mode.
+const char* const kCompanionSuffixes[] = {"-wal", "-shm"};
+
+// Creates the empty database file readable by its owner only, whatever the umask, so the
+// messages are never open to others, not even for a moment. SQLite creates the -wal and -shm
+// files with the mode of the database file. 0 on success, else the errno.
+int CreateOwnerOnlyFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+  if (fd < 0) return errno;
+  const int result = ::fchmod(fd, kPrivateFileMode) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+// Files of older versions were created 0644: the database and what SQLite left beside it.
+void RestrictDatabaseFiles(const QString& path) {
+  RestrictToOwner(path, "database file");
+  for (const char* suffix : kCompanionSuffixes) {
+    RestrictToOwner(path + QLatin1String(suffix), "database file");
+  }
+}
+
+// A database this start created but could not complete would otherwise be taken for an
+// existing file without tables at every later start.
+void RemoveDatabaseFiles(const QString& path) {
+  QFile::remove(path);
+  for (const char* suffix : kCompanionSuffixes) QFile::remove(path + QLatin1String(suffix));
+}
+
 }  // namespace
 
 Recordset::Recordset(sqlite3_stmt* statement) : statement_(statement) {}
@@ -147,12 +186,26 @@ Database::~Database() { Close(); }
 
 int Database::Open(const QString& path) {
   Close();
-  const bool isNewFile = !QFileInfo::exists(path);
-  const int flags = SQLITE_OPEN_READWRITE | (isNewFile ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
-    Report(QStringLiteral("open ") + path);
+  bool isNewFile = !QFileInfo::exists(path);
+  if (isNewFile) {
+    if (const int error = CreateOwnerOnlyFile(path); error == EEXIST) {
+      isNewFile = false;  // made meanwhile: opened as any existing file
+    } else if (error != 0) {
+      lastError_ = QString::fromLocal8Bit(std::strerror(error));
+      WriteDiagnostic(lastError_, QStringLiteral("create ") + path);
+      return -1;
+    }
+  }
+  if (!isNewFile) RestrictDatabaseFiles(path);
+  const auto fail = [&](int result) {
     Close();
-    return -1;
+    if (isNewFile) RemoveDatabaseFiles(path);
+    return result;
+  };
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    Report(QStringLiteral("open ") + path);
+    return fail(-1);
   }
   sqlite3_busy_timeout(db_, 2000);
   // Fails on a file that is not a database, which start-up reports.
@@ -162,13 +215,9 @@ int Database::Open(const QString& path) {
       Execute(QStringLiteral("PRAGMA synchronous=NORMAL")) != 0 ||
       Execute(QStringLiteral("PRAGMA cache_size=-32768")) != 0 ||
       Execute(QStringLiteral("PRAGMA mmap_size=268435456")) != 0) {
-    Close();
-    return -2;
+    return fail(-2);
   }
-  if (CreateOrMigrate(isNewFile) != 0 || !HasAllTables()) {
-    Close();
-    return -3;
-  }
+  if (CreateOrMigrate(isNewFile) != 0 || !HasAllTables()) return fail(-3);
   return 0;
 }
 

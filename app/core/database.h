@@ -58,6 +58,9 @@ class Database {
   // Opens the file, or creates it with the schema when it does not exist. A file that exists
   // but is not a database, cannot be opened, lacks one of the seven tables or has a newer schema
   // than this program knows fails. Older schemas are migrated. 0 on success, negative otherwise.
+  // The file and its -wal and -shm files are its owner's only (0600): a new file is created so,
+  // an existing one open to others is set so (one line on standard error). A new file that
+  // could not be completed is removed again.
   int Open(const QString& path);
   bool IsOpen() const { return db_ != nullptr; }
 

@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace k2760 {
 namespace {
+
+// Permission bits of a file, or -1 when it does not exist.
+int ModeOf(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 0777);
+}
+
+const char* const kDatabaseSuffixes[] = {"", "-wal", "-shm"};
 
 class DatabaseTest : public ::testing::Test {
  protected:
@@ -170,6 +182,66 @@ TEST_F(DatabaseTest, RecordsetReadsTypedValuesAndNulls) {
   EXPECT_TRUE(row->GetValue(9).isNull());
   EXPECT_EQ(row->GetRow(6), (QStringList{"42", "1.5", "text", "", "", ""}));
   db_.CloseQuery(std::move(row));
+}
+
+TEST_F(DatabaseTest, NewFilesAreTheOwnersOnlyWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+    SCOPED_TRACE(::testing::Message() << "umask " << std::oct << mask);
+    const QString path = dir_.filePath(QStringLiteral("umask%1/k2760.db").arg(mask));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    Database db;
+    const mode_t oldMask = ::umask(mask);
+    const int opened = db.Open(path);
+    const int inserted =
+        db.Execute("INSERT INTO tLast5 (cTelNo,dtDate) VALUES (?,?)",
+                   {QStringLiteral("13800138000"), QStringLiteral("24-03-15 10:00:00")});
+    ::umask(oldMask);
+    ASSERT_EQ(opened, 0);
+    ASSERT_EQ(inserted, 0);
+    // In WAL mode the -wal and -shm files are there while the database is open.
+    for (const char* suffix : kDatabaseSuffixes) {
+      EXPECT_EQ(ModeOf(path + QLatin1String(suffix)), 0600) << "k2760.db" << suffix;
+    }
+  }
+}
+
+TEST_F(DatabaseTest, FilesOfAnOlderVersionOpenToOthersAreMadePrivate) {
+  ASSERT_EQ(db_.Open(Path()), 0);
+  db_.Close();
+  // Another connection keeps the -wal and -shm files in place, as a crashed run leaves them.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "INSERT INTO tLast5 (cTelNo) VALUES ('1')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  for (const char* suffix : kDatabaseSuffixes) {
+    ASSERT_EQ(::chmod(QFile::encodeName(Path() + QLatin1String(suffix)).constData(), 0644), 0)
+        << suffix;
+  }
+
+  ::testing::internal::CaptureStderr();
+  const int opened = db_.Open(Path());
+  const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+  sqlite3_close(other);
+  ASSERT_EQ(opened, 0);
+  for (const char* suffix : kDatabaseSuffixes) {
+    const QString file = Path() + QLatin1String(suffix);
+    EXPECT_EQ(ModeOf(file), 0600) << "k2760.db" << suffix;
+    EXPECT_TRUE(errors.contains(file + QStringLiteral(" was open to other users (mode 0644)")))
+        << errors.toStdString();
+  }
+  EXPECT_EQ(errors.count(QLatin1Char('\n')), 3) << errors.toStdString();
+}
+
+TEST_F(DatabaseTest, FirstOpenThatFailsLeavesNothingToBlockTheNext) {
+  // SQLite cannot make its write-ahead log where a folder has the name.
+  const QString wal = Path() + QStringLiteral("-wal");
+  ASSERT_TRUE(QDir().mkdir(wal));
+  EXPECT_LT(db_.Open(Path()), 0);
+  EXPECT_FALSE(QFileInfo::exists(Path()));
+
+  ASSERT_TRUE(QDir().rmdir(wal));
+  EXPECT_EQ(db_.Open(Path()), 0);
 }
 
 }  // namespace

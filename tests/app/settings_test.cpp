@@ -255,5 +255,104 @@ TEST_F(SettingsTest, SavedValueCreatesAPrivateFileAndIsReadBack) {
   EXPECT_EQ(reloaded.isp, QStringLiteral("#777"));  // only the saved values are in the file
 }
 
+int ModeOf(const QString& path) {
+  struct stat info {};
+  if (stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 0777);
+}
+
+TEST_F(SettingsTest, SettingsFileOpenToOthersIsMadePrivateWhenLoaded) {
+  struct Case {
+    mode_t stored;
+    int expected;
+    bool reported;
+  };
+  const Case cases[] = {{0644, 0600, true},  {0640, 0600, true},  {0604, 0600, true},
+                        {0620, 0600, true},  {0666, 0600, true},  {0600, 0600, false},
+                        {0400, 0400, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "stored mode " << std::oct << c.stored);
+    // One file per case: QSettings caches a file it has read.
+    const QString file = dir_.filePath(QStringLiteral("modes%1.ini").arg(++n));
+    WriteIniFile(file, {"LANGUAGE=1", "NET_KEY=s3cret"});
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), c.stored), 0);
+
+    ::testing::internal::CaptureStderr();
+    const AppSettings s = Load(std::nullopt, file);
+    const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(ModeOf(file), c.expected);
+    EXPECT_EQ(s.netKey, QStringLiteral("s3cret")) << "the values are read all the same";
+    if (c.reported) {
+      EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+      EXPECT_TRUE(errors.startsWith(QStringLiteral("k2760: settings file ") + file))
+          << errors.toStdString();
+      EXPECT_TRUE(errors.contains(QStringLiteral("now 0600"))) << errors.toStdString();
+    } else {
+      EXPECT_EQ(errors, QString());
+    }
+  }
+}
+
+TEST_F(SettingsTest, CommandTimeoutOutsideItsLimitsFallsBackToTheDefault) {
+  struct Case {
+    const char* stored;  // nullptr: not in the file
+    int expected;
+    bool reported;
+  };
+  const Case cases[] = {{"0", 50000, true},      {"-1", 50000, true},  {"-50000", 50000, true},
+                        {"2147483647", 50000, true}, {"99999999999", 50000, true},
+                        {"999", 50000, true},    {"120001", 50000, true}, {"junk", 50000, true},
+                        {"1000", 1000, false},   {"120000", 120000, false},
+                        {"7000", 7000, false},   {nullptr, 50000, false}};
+  static int32_t handed;
+  CardLibrary card;
+  card.InitComParam = [](const int32_t params[2]) -> int32_t {
+    handed = params[1];
+    return 1;
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored != nullptr ? c.stored : "missing");
+    const QString file = dir_.filePath(QStringLiteral("timeout%1.ini").arg(++n));
+    WriteIniFile(file, c.stored != nullptr
+                           ? QStringList{QStringLiteral("MaxCmdTimems=\"%1\"").arg(c.stored)}
+                           : QStringList{QStringLiteral("LANGUAGE=1")});
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0600), 0);  // no line about the mode
+    handed = -1;
+    AppSettings settings;
+    SettingsSources sources;
+    sources.workDir = WorkDir();
+    sources.settingsFile = file;
+
+    ::testing::internal::CaptureStderr();
+    LoadSettings(settings, sources, &card);
+    const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(settings.maxCmdTimeMs, c.expected);
+    EXPECT_EQ(handed, c.expected) << "the card library gets the value in force";
+    if (c.reported) {
+      EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
+      EXPECT_TRUE(errors.startsWith(QStringLiteral("k2760: MaxCmdTimems ")))
+          << errors.toStdString();
+      EXPECT_TRUE(errors.contains(QStringLiteral("using 50000"))) << errors.toStdString();
+    } else {
+      EXPECT_EQ(errors, QString());
+    }
+  }
+}
+
+TEST_F(SettingsTest, FirstSaveMakesAPrivateFolder) {
+  const mode_t oldMask = umask(022);
+  AppSettings settings = Load();
+  settings.settingsFile = dir_.filePath(QStringLiteral("new-config/k2760/settings.ini"));
+  settings.language = 1;
+  const bool saved = SaveSetting(settings, QStringLiteral("LANGUAGE"));
+  umask(oldMask);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ModeOf(dir_.filePath(QStringLiteral("new-config"))), 0700);
+  EXPECT_EQ(ModeOf(dir_.filePath(QStringLiteral("new-config/k2760"))), 0700);
+  EXPECT_EQ(ModeOf(settings.settingsFile), 0600);
+}
+
 }  // namespace
 }  // namespace k2760

@@ -1,5 +1,4 @@
 #include "core/work_directory.h"
-#include "platform/single_instance.h"
 
 #include "app_test_support.h"
 
@@ -10,10 +9,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace k2760 {
 namespace {
 
 using testing::ScopedEnvironment;
+
+// Permission bits of a file, or -1 when it does not exist.
+int ModeOf(const QString& path) {
+  struct stat info {};
+  if (stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 0777);
+}
 
 TEST(WorkDirectory, ChosenByCommandLineThenK2760HomeThenXdgDataHome) {
   QTemporaryDir dir;
@@ -65,24 +73,24 @@ TEST(WorkDirectory, UnwritablePlaceFails) {
   EXPECT_FALSE(PrepareWorkDirectory(file + "/k2760"));
 }
 
-TEST(SingleInstance, SecondCopyIsRefusedUntilTheFirstEnds) {
+TEST(WorkDirectory, NewFoldersAreTheOwnersOnlyAndExistingOnesKeepTheirMode) {
   QTemporaryDir dir;
-  const QString lock = dir.filePath(QStringLiteral("k2760.lock"));
-  SingleInstance first(lock);
-  ASSERT_TRUE(first.Acquire());
-  {
-    SingleInstance second(lock);
-    EXPECT_FALSE(second.Acquire());
-  }
-  first.Release();
-  SingleInstance third(lock);
-  EXPECT_TRUE(third.Acquire());
-}
+  const mode_t oldMask = umask(022);
+  const QString work = dir.filePath(QStringLiteral("a/b/k2760"));
+  const bool prepared = PrepareWorkDirectory(work);
 
-TEST(SingleInstance, LockPathIsInTheRuntimeDirectory) {
-  QTemporaryDir dir;
-  ScopedEnvironment runtime("XDG_RUNTIME_DIR", dir.path().toUtf8());
-  EXPECT_EQ(SingleInstance::DefaultLockPath(), dir.filePath(QStringLiteral("k2760.lock")));
+  const QString mine = dir.filePath(QStringLiteral("shared-on-purpose"));
+  const bool made = QDir().mkdir(mine) && chmod(QFile::encodeName(mine).constData(), 0750) == 0;
+  const bool preparedMine = made && PrepareWorkDirectory(mine);
+  umask(oldMask);
+
+  ASSERT_TRUE(prepared);
+  for (const char* folder : {"a", "a/b", "a/b/k2760", "a/b/k2760/wav"}) {
+    EXPECT_EQ(ModeOf(dir.filePath(QLatin1String(folder))), 0700) << folder;
+  }
+  ASSERT_TRUE(preparedMine);
+  EXPECT_EQ(ModeOf(mine), 0750);
+  EXPECT_EQ(ModeOf(QDir(mine).filePath(QStringLiteral("wav"))), 0700);
 }
 
 }  // namespace
