@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "core/card_event_bridge.h"
 #include "core/card_library.h"
+#include "core/card_queue.h"
 #include "core/clock.h"
 #include "core/command_line.h"
 #include "core/database.h"
@@ -69,15 +70,16 @@ int main(int argc, char** argv) {
   k2760::QtClock clock;
   k2760::MessageBoxPrompter prompter(settings);
   prompter.SetInteractive(!commandLine.exitWhenReady);
-  k2760::AppContext context{settings, state, database, card, clock, prompter};
+  k2760::ThreadCardQueue cardQueue(card);
+  k2760::AppContext context{settings, state, database, card, cardQueue, clock, prompter};
 
   k2760::AppStartup startup(context);
   k2760::StartupOptions options;
   options.commandLine = commandLine;
-  if (startup.Run(options) == k2760::AppStartup::Outcome::Exit) return startup.ExitCode();
+  if (startup.Prepare(options) == k2760::AppStartup::Outcome::Exit) return startup.ExitCode();
 
-  // From here on a request to end goes through the program's own shutdown; during start-up,
-  // which may wait long for a silent card, it still ends the process at once.
+  // From here on a request to end goes through the program's own shutdown, also while the card
+  // start-up still runs.
   k2760::TerminationSignals termination;
   k2760::CardEventBridge bridge;
   k2760::MainWindowController controller(context);
@@ -106,9 +108,20 @@ int main(int argc, char** argv) {
                      &k2760::MainWindowController::ShutdownAndClose, Qt::QueuedConnection);
   }
 
+  // The window with its start-up backdrop is up at once; the card's answers arrive meanwhile.
   window.show();
-  controller.Open(bridge);
+  startup.StartCard([&](k2760::AppStartup::Outcome outcome) {
+    if (outcome == k2760::AppStartup::Outcome::OpenWindow) {
+      controller.Open(bridge);
+      return;
+    }
+    window.hide();
+    QApplication::exit(startup.ExitCode());
+  });
   const int status = QApplication::exec();
+  // Closing the port releases a command still waiting for the card, so the card thread ends now.
+  card.ClosePort();
+  cardQueue.Stop();
   database.Close();
   return status;
 }

@@ -1,5 +1,6 @@
 // What every feature needs from the program: the settings record, the process-wide state, the
-// database, the card library, the clock and the prompter. The program builds one for its whole
+// database, the card library with the card thread that runs its commands, the clock and the
+// prompter. The program builds one for its whole
 // run; tests build one over fakes.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 namespace k2760 {
 
+class CardQueue;
 class Clock;
 class Database;
 class Prompter;
@@ -19,7 +21,10 @@ struct AppContext {
   AppSettings& settings;
   AppState& state;
   Database& database;
+  // Card commands run only inside work handed to cardQueue; the port calls, ModemEventNotify and
+  // DelMemory never wait for the card and are made on the GUI thread.
   const CardLibrary& card;
+  CardQueue& cardQueue;
   Clock& clock;
   Prompter& prompter;
 

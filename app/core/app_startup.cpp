@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/card_library.h"
+#include "core/card_queue.h"
 #include "core/card_startup.h"
 #include "core/database.h"
 #include "core/prompter.h"
@@ -12,7 +13,6 @@
 #include "platform/single_instance.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace k2760 {
 namespace {
@@ -43,18 +43,29 @@ QString UimStatusText(int status, bool english) {
 
 AppStartup::AppStartup(AppContext& context) : context_(context) {}
 
-AppStartup::~AppStartup() = default;
+AppStartup::~AppStartup() { *alive_ = false; }
 
-AppStartup::Outcome AppStartup::Run(const StartupOptions& options) {
+AppStartup::Outcome AppStartup::Prepare(const StartupOptions& options) {
   AppSettings& settings = context_.settings;
   AppState& state = context_.state;
   const CardLibrary& card = context_.card;
   const CommandLine& commandLine = options.commandLine;
 
   instance_ = std::make_unique<SingleInstance>(options.lockFile);
-  if (!instance_->Acquire()) {
-    exitCode_ = 0;  // another copy runs: end without a word
-    return Outcome::Exit;
+  switch (instance_->Acquire()) {
+    case SingleInstance::LockOutcome::Acquired:
+      break;
+    case SingleInstance::LockOutcome::AlreadyRunning:
+      std::fprintf(stderr, "k2760: k2760 is already running\n");
+      exitCode_ = 0;
+      return Outcome::Exit;
+    case SingleInstance::LockOutcome::Failed:
+      // Not a second copy: without its lock the program cannot tell whether it is alone.
+      context_.prompter.ShowMessage(
+          context_.Text("k2760 cannot start: %1", "k2760 无法启动: %1").arg(instance_->FailureText()),
+          QStringLiteral("K2760"), Prompter::Icon::Stop);
+      exitCode_ = 1;
+      return Outcome::Exit;
   }
   state.modemState = kModemUnknown;
 
@@ -102,36 +113,69 @@ AppStartup::Outcome AppStartup::Run(const StartupOptions& options) {
     return Fail(context_.Text("Can not open DataBase!", "打开数据库失败!"), state.modemState);
   }
 
-  {
-    std::lock_guard<std::recursive_mutex> lock(*settings.commandLock);
-    const CardStartupResult startup = RunCardStartup(card, context_.clock);
-    if (startup.result != 1) {
-      return Fail(context_.Text("Initialization false.Please try later on!",
-                                "初始化失败!请稍后再试."),
-                  kModemNoCard);
-    }
-    state.lastSignal = startup.signal;
-    state.keepReceived = startup.receivedStatus;
-    state.keepSent = startup.sentStatus;
-    state.unreadCount = startup.storedMessages;
-    if (startup.storedMessages != 0) {
-      RunStartupSweep(startup.storedMessages, context_.database, card, context_.clock);
-    }
-  }
-  return ReadUimStatus();
+  return Outcome::OpenWindow;
 }
 
-AppStartup::Outcome AppStartup::ReadUimStatus() {
+void AppStartup::StartCard(std::function<void(Outcome)> done) {
+  done_ = std::move(done);
+  cardStartup_ = std::make_unique<CardStartup>(context_);
+  cardStartup_->Start([this](CardStartupResult result) { OnCardStarted(result); });
+}
+
+void AppStartup::OnCardStarted(const CardStartupResult& result) {
+  if (context_.state.cardReleased) return;
+  if (result.portLost) return FailForRemovedCard();
+  if (result.result != 1) {
+    Fail(context_.Text("Initialization false.Please try later on!", "初始化失败!请稍后再试."),
+         kModemNoCard);
+    return Finish(Outcome::Exit);
+  }
   AppState& state = context_.state;
-  int32_t status = -1;
+  state.lastSignal = result.signal;
+  state.keepReceived = result.receivedStatus;
+  state.keepSent = result.sentStatus;
+  state.unreadCount = result.storedMessages;
+  if (result.storedMessages == 0) return ReadUimStatus();
+  sweep_ = std::make_unique<StartupSweep>(context_);
+  sweep_->Run(result.storedMessages, [this](SweepResult swept) { OnSweepDone(swept); });
+}
+
+void AppStartup::OnSweepDone(const SweepResult& result) {
+  if (context_.state.cardReleased) return;
+  if (result.portLost) return FailForRemovedCard();
+  ReadUimStatus();
+}
+
+void AppStartup::ReadUimStatus() {
+  struct Answer {
+    int result = 0;
+    int32_t status = -1;
+  };
+  context_.cardQueue.Submit<Answer>(
+      [](const CardLibrary& card) {
+        Answer answer;
+        answer.result = card.At_RUIM(&answer.status);
+        return answer;
+      },
+      [this, alive = alive_](Answer answer) {
+        if (*alive) OnUimStatus(answer.result, answer.status);
+      });
+}
+
+void AppStartup::OnUimStatus(int result, int status) {
+  if (context_.state.cardReleased) return;
+  if (result == K2760_PORT_CLOSED) return FailForRemovedCard();
+  AppState& state = context_.state;
   // A status outside the known six is as unusable as no answer.
-  if (context_.card.At_RUIM(&status) != K2760_OK || UimStatusText(status, true).isEmpty()) {
-    return Fail(context_.Text("UIM Card Error!", "UIM卡出错!"), kModemNoCard);
+  if (result != K2760_OK || UimStatusText(status, true).isEmpty()) {
+    Fail(context_.Text("UIM Card Error!", "UIM卡出错!"), kModemNoCard);
+    return Finish(Outcome::Exit);
   }
   const QString text = UimStatusText(status, context_.settings.English());
   switch (status) {
     case 1:  // no UIM card: nothing can be done
-      return Fail(text, kModemPinNeeded);
+      Fail(text, kModemPinNeeded);
+      return Finish(Outcome::Exit);
     case 3:
     case 5:
       context_.prompter.ShowMessage(text, QStringLiteral("K2760"), Prompter::Icon::Stop);
@@ -146,7 +190,16 @@ AppStartup::Outcome AppStartup::ReadUimStatus() {
   }
   state.exitRequested = false;
   exitCode_ = 0;
-  return Outcome::OpenWindow;
+  Finish(Outcome::OpenWindow);
+}
+
+void AppStartup::FailForRemovedCard() {
+  Fail(context_.Text("The wireless modem is pull out!", "无线上网卡被拔出!"), kModemNoCard);
+  Finish(Outcome::Exit);
+}
+
+void AppStartup::Finish(Outcome outcome) {
+  if (done_) done_(outcome);
 }
 
 AppStartup::Outcome AppStartup::Fail(const QString& text, int modemState) {

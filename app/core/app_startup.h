@@ -1,20 +1,27 @@
-// The program's start-up: one running copy, the working directory, the settings with port
-// discovery, the port, the database, the card start-up sequence with the sweep of stored
-// messages, and the UIM status that decides ModemState. Every failure tells the user through
-// the Prompter (in the language in force) and ends start-up.
+// The program's start-up in two halves. Prepare() does what needs no card answer: one running
+// copy, the working directory, the settings with port discovery, the port and the database.
+// StartCard() then runs the card start-up sequence, the sweep of stored messages and the UIM
+// status that decides ModemState on the card thread, while the window is already up and can be
+// closed. Every failure tells the user through the Prompter (in the language in force) and ends
+// start-up.
 #pragma once
 
 #include "core/command_line.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace k2760 {
 
+class CardStartup;
 class SimulatorProcess;
 class SingleInstance;
+class StartupSweep;
 struct AppContext;
+struct CardStartupResult;
+struct SweepResult;
 
 struct StartupOptions {
   CommandLine commandLine;
@@ -34,17 +41,30 @@ class AppStartup {
   // Stops the simulated card started for --simulate and releases the single-instance lock.
   ~AppStartup();
 
-  Outcome Run(const StartupOptions& options);
+  // OpenWindow: go on with StartCard().
+  Outcome Prepare(const StartupOptions& options);
+  // `done` runs once on the GUI thread with the outcome; not after the card was released
+  // (the user closed the program meanwhile).
+  void StartCard(std::function<void(Outcome)> done);
   // 0 for a second copy (ends silently), 1 for a start-up failure.
   int ExitCode() const { return exitCode_; }
 
  private:
+  void OnCardStarted(const CardStartupResult& result);
+  void OnSweepDone(const SweepResult& result);
+  void ReadUimStatus();
+  void OnUimStatus(int result, int status);
+  void Finish(Outcome outcome);
   Outcome Fail(const QString& text, int modemState);
-  Outcome ReadUimStatus();
+  void FailForRemovedCard();
 
   AppContext& context_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<SimulatorProcess> simulator_;
+  std::unique_ptr<CardStartup> cardStartup_;
+  std::unique_ptr<StartupSweep> sweep_;
+  std::function<void(Outcome)> done_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool portOpen_ = false;
   int exitCode_ = 0;
 };

@@ -3,6 +3,8 @@
 // features. One object, owned by the program for its whole run, used on the GUI thread.
 #pragma once
 
+#include "core/card_clock.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -29,7 +31,7 @@ struct AppState {
   int modemState = kModemUnknown;   // ModemState
   bool exitRequested = false;       // ExitRequested: end when the current operation ends
   int unreadCount = 0;              // UnreadCount
-  std::int64_t cardClock = 0;       // CardClock: seconds since 1970, 0 until known
+  CardClock cardClock;              // CardClock: unknown until the card gives its time
   int onlineCallSeconds = 0;        // OnlineCallSeconds
   int headsetAnswered = 0;          // HeadsetAnswered
   int messageHoldOff = 0;           // MessageHoldOff: 1 for 30 s after event 7

@@ -1,14 +1,20 @@
 // The fixed command sequence that prepares the card once its port is open: probe, echo off,
-// signal, the two message statuses, the count of stored messages.
+// signal, the two message statuses, the count of stored messages. The commands run on the card
+// thread; the pauses between probes are timer steps on the GUI thread.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 namespace k2760 {
 
-class Clock;
+class Timer;
+struct AppContext;
 struct CardLibrary;
 
 struct CardStartupResult {
   int result = -1;             // 1 done, -1 the card answered no probe
+  bool portLost = false;       // the card went away (a command found the port closed)
   int probes = 0;              // At calls made
   int signal = 0;              // last At_RSSI value (0 when it failed)
   bool receivedStatus = true;  // the card keeps received messages
@@ -18,8 +24,37 @@ struct CardStartupResult {
 
 inline constexpr int kStartupProbeAttempts = 4;
 inline constexpr int kStartupProbePauseMs = 500;
+// A card that is there answers "AT" within milliseconds; one that does not answer must not cost
+// four whole answer timeouts before the user hears of it.
+inline constexpr int kStartupProbeTimeoutMs = 500;
 
-// Runs the sequence; the caller holds the command lock. Waits between probes through the clock.
-CardStartupResult RunCardStartup(const CardLibrary& card, Clock& clock);
+// On the card thread: one "AT" under the probe's own short answer timeout; the program's timeout
+// is in force again afterwards. Returns the library's result.
+int ProbeCard(const CardLibrary& card, int resendCount, int answerTimeoutMs);
+
+// On the card thread: echo off, signal, message statuses and count (the part after the probe).
+CardStartupResult ReadCardState(const CardLibrary& card);
+
+// Runs the whole sequence: up to four probes 500 ms apart, then ReadCardState. `done` runs once,
+// on the GUI thread, unless the object is destroyed first.
+class CardStartup {
+ public:
+  explicit CardStartup(AppContext& context);
+  ~CardStartup();
+
+  void Start(std::function<void(CardStartupResult)> done);
+
+ private:
+  void Probe();
+  void OnProbe(int result);
+  void Finish(const CardStartupResult& result);
+
+  AppContext& context_;
+  std::function<void(CardStartupResult)> done_;
+  std::unique_ptr<Timer> pause_;
+  int probes_ = 0;
+  // Shared with the queued results, which must not touch a destroyed object.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
 
 }  // namespace k2760

@@ -1,7 +1,8 @@
 #include "core/clock.h"
 
-#include <QThread>
 #include <QTimer>
+
+#include <chrono>
 
 namespace k2760 {
 namespace {
@@ -40,8 +41,10 @@ class QtTimer final : public Timer {
 
 QDateTime QtClock::Now() const { return QDateTime::currentDateTimeUtc(); }
 
-void QtClock::Wait(int milliseconds) {
-  if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+std::int64_t QtClock::ElapsedMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 std::unique_ptr<Timer> QtClock::CreateTimer() { return std::make_unique<QtTimer>(); }

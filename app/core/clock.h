@@ -1,6 +1,6 @@
-// One interface for time: the current time, blocking waits and timers. The program uses the
-// Qt implementation (QtClock); tests use ManualClock (manual_clock.h), on which waits and
-// timer periods cost no real time.
+// One interface for time: the current time, a monotonic count and timers. The program uses the
+// Qt implementation (QtClock); tests use ManualClock (manual_clock.h), on which timer periods
+// cost no real time. Nothing waits: every pause is a timer step, so the window never freezes.
 #pragma once
 
 #include <QDateTime>
@@ -32,20 +32,18 @@ class Clock {
   // Seconds since 1970 of Now().
   std::int64_t NowSeconds() const { return Now().toSecsSinceEpoch(); }
 
-  // Blocks the caller for the given time. Only for the short pauses of the start-up sequence,
-  // which runs before the main window exists; anything that runs while the window is open is
-  // written as timer steps instead.
-  virtual void Wait(int milliseconds) = 0;
+  // Milliseconds from some fixed start, never going back when the wall clock is set.
+  virtual std::int64_t ElapsedMs() const = 0;
 
   virtual std::unique_ptr<Timer> CreateTimer() = 0;
 };
 
-// The real clock: QDateTime::currentDateTimeUtc(), QTimer timers (need a running Qt event loop
-// on the creating thread) and a sleeping Wait.
+// The real clock: QDateTime::currentDateTimeUtc(), the steady clock, and QTimer timers (need a
+// running Qt event loop on the creating thread).
 class QtClock final : public Clock {
  public:
   QDateTime Now() const override;
-  void Wait(int milliseconds) override;
+  std::int64_t ElapsedMs() const override;
   std::unique_ptr<Timer> CreateTimer() override;
 };
 

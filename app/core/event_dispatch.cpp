@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/card_event_bridge.h"
 #include "core/card_library.h"
+#include "core/card_queue.h"
 #include "core/card_shutdown.h"
 #include "core/clock.h"
 #include "core/prompter.h"
@@ -14,8 +15,18 @@ namespace {
 
 // The signal shown while the card cannot be asked (online, or not usable): a full bar.
 constexpr int kAssumedSignal = 60;
+// Room for At_TIME's text answer.
+constexpr int kCardTimeTextSize = 20;
 
 }  // namespace
+
+struct EventDispatch::PollResult {
+  bool askedSignal = false;
+  int32_t signalResult = 0;
+  int32_t rssi = 0;
+  bool askedClock = false;
+  int32_t cardTime = 0;
+};
 
 int SignalLevelPercent(int rssi) {
   if (rssi < 91) return 100;
@@ -50,6 +61,8 @@ void EventDispatch::Start() {
     isCardPresent_ = PortPresenceCheck(context_.settings.port, SystemRootFromEnvironment());
   }
   context_.state.presenceTicks = 0;
+  running_ = true;
+  cardRemoved_ = false;
   housekeeping_ = context_.clock.CreateTimer();
   housekeeping_->StartRepeating(kHousekeepingPeriodMs, [this] { HousekeepingTick(); });
   signalPoll_ = context_.clock.CreateTimer();
@@ -63,6 +76,7 @@ void EventDispatch::Start() {
 }
 
 void EventDispatch::Stop() {
+  running_ = false;
   for (std::unique_ptr<Timer>* timer : {&housekeeping_, &signalPoll_, &trim_}) {
     if (*timer) (*timer)->Stop();
   }
@@ -73,7 +87,7 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
   switch (eventCode) {
     case K2760_EV_CARD_READY:
       state.modemState = kModemReady;
-      context_.card.AtEx(0);
+      RequestEchoOff();
       break;
     case K2760_EV_STATUS_TOKEN:
       state.messageHoldOff = 1;
@@ -81,10 +95,12 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
       break;
     case K2760_EV_CODE_REQUEST:
       state.modemState = kModemPukNeeded;
-      context_.card.AtEx(0);
+      RequestEchoOff();
       break;
     case K2760_EV_PORT_LOST:
-      break;  // the presence check ends the program
+      // The library has closed the link: every command would fail from now on.
+      if (running_) EndForRemovedCard();
+      break;
     default:
       if (auto route = routes_.find(eventCode); route != routes_.end() && route->second) {
         route->second(parameter);
@@ -103,10 +119,7 @@ void EventDispatch::HousekeepingTick() {
     state.messageHoldOff = 0;
     state.holdOffTicks = 0;
   }
-  if (state.cardClock > 0) {
-    ++state.cardClock;
-    host_.ShowCardClock(state.cardClock);
-  }
+  if (state.cardClock.Known()) host_.ShowCardClock(state.cardClock.SecondsAt(context_.clock.ElapsedMs()));
   if (state.unreadCount <= 0) host_.RemoveStatusIcon(kNewMessageIcon);
   ++state.presenceTicks;
   if (state.presenceTicks == kPresenceCheckEveryTicks - 1) {
@@ -116,8 +129,24 @@ void EventDispatch::HousekeepingTick() {
   }
 }
 
+void EventDispatch::RequestEchoOff() {
+  if (echoOffPending_) return;
+  echoOffPending_ = true;
+  // Every answer parser relies on echo being off.
+  context_.cardQueue.Run([](const CardLibrary& card) { card.AtEx(0); },
+                         [this] { echoOffPending_ = false; });
+}
+
 bool EventDispatch::CheckCardPresent() {
+  if (cardRemoved_) return false;
   if (!isCardPresent_ || isCardPresent_()) return true;
+  EndForRemovedCard();
+  return false;
+}
+
+void EventDispatch::EndForRemovedCard() {
+  if (cardRemoved_) return;
+  cardRemoved_ = true;
   host_.EndConnectionForExit();
   // No tick may ask the vanished card while the message is up.
   Stop();
@@ -126,7 +155,6 @@ bool EventDispatch::CheckCardPresent() {
   context_.state.exitRequested = true;
   ShutdownCard(context_);
   host_.CloseMainWindow();
-  return false;
 }
 
 void EventDispatch::PollSignalAndClock() {
@@ -134,23 +162,37 @@ void EventDispatch::PollSignalAndClock() {
   // A card pulled out since the last presence check would hold every command for the whole
   // answer timeout: end at once instead of asking it.
   if (!CheckCardPresent()) return;
-  if (state.modemState >= 0 && state.modemState != kModemOnline) {
-    int32_t rssi = 0;
-    if (context_.card.At_RSSI(&rssi) == K2760_OK) state.lastSignal = rssi;
-    host_.SetSignalLevel(SignalLevelPercent(state.lastSignal));
-  } else {
-    host_.SetSignalLevel(SignalLevelPercent(kAssumedSignal));
-  }
+  PollResult request;
+  request.askedSignal = state.modemState >= 0 && state.modemState != kModemOnline;
+  request.askedClock = !state.cardClock.Known();
+  if (!request.askedSignal) host_.SetSignalLevel(SignalLevelPercent(kAssumedSignal));
+  if ((!request.askedSignal && !request.askedClock) || pollPending_) return;
+  pollPending_ = true;
+  context_.cardQueue.Submit<PollResult>(
+      [request](const CardLibrary& card) {
+        PollResult result = request;
+        if (result.askedSignal) result.signalResult = card.At_RSSI(&result.rssi);
+        if (result.askedClock) {
+          char text[kCardTimeTextSize] = {};
+          result.cardTime = card.At_TIME(text);
+        }
+        return result;
+      },
+      [this](PollResult result) {
+        pollPending_ = false;
+        if (running_) ApplyPoll(result);
+      });
+}
 
-  if (state.cardClock > 0) return;
-  char text[20] = {};
-  const int32_t cardTime = context_.card.At_TIME(text);
-  if (cardTime <= 0) {
-    state.cardClock = 0;
-    return;
+void EventDispatch::ApplyPoll(const PollResult& result) {
+  AppState& state = context_.state;
+  if (result.askedSignal) {
+    if (result.signalResult == K2760_OK) state.lastSignal = result.rssi;
+    host_.SetSignalLevel(SignalLevelPercent(state.lastSignal));
   }
-  state.cardClock = cardTime;
-  host_.ShowCardClock(state.cardClock);
+  if (!result.askedClock || result.cardTime <= 0 || state.cardClock.Known()) return;
+  state.cardClock.Set(result.cardTime, context_.clock.ElapsedMs());
+  host_.ShowCardClock(result.cardTime);
   TrimWorkingSet();
   host_.OnCardClockKnown();
 }

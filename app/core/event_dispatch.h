@@ -1,7 +1,8 @@
 // The main window's share of card events and polling: routes the library's events, runs the
 // one-second housekeeping (message hold-off count-down, card clock, presence check every fourth
 // second), polls signal strength and the card's clock (once when started, then every 5 s) and
-// trims the working set every iSec seconds while bMem is set.
+// trims the working set every iSec seconds while bMem is set. Card commands go to the card
+// thread; their results come back as queued calls, so a silent card never stops the window.
 #pragma once
 
 #include <QMetaObject>
@@ -70,18 +71,26 @@ class EventDispatch {
   // $K2760_SYSROOT when set).
   void SetPresenceCheck(std::function<bool()> isCardPresent);
 
-  // Handles one library event: 6 card ready, 7 message hold-off, 12 code request; other codes go
-  // to their routes; 11 needs nothing (the presence check ends the program).
+  // Handles one library event: 6 card ready, 7 message hold-off, 11 the card is gone (the
+  // program ends, as when the presence check fails), 12 code request; other codes go to their
+  // routes. A burst of 6 or 12 sends one echo-off, not one per line.
   void OnCardEvent(int eventCode, qintptr parameter);
 
   // One tick of each timer (public for the main window's own needs and for tests).
   void HousekeepingTick();
   // Checks the card's presence first (a vanished card ends the program without being asked).
+  // A poll still waiting for the card is not joined by another.
   void PollSignalAndClock();
   // True when the card is still there; otherwise runs the unplugged-card exit.
   bool CheckCardPresent();
 
  private:
+  struct PollResult;
+  void ApplyPoll(const PollResult& result);
+  void RequestEchoOff();
+  // Tells the user the card was pulled out and ends the program; once.
+  void EndForRemovedCard();
+
   AppContext& context_;
   DispatchHost& host_;
   std::map<int, Handler> routes_;
@@ -90,6 +99,10 @@ class EventDispatch {
   std::unique_ptr<Timer> signalPoll_;
   std::unique_ptr<Timer> trim_;
   QMetaObject::Connection bridgeConnection_;
+  bool running_ = false;         // between Start() and Stop(): late card results are dropped after
+  bool pollPending_ = false;     // a signal/clock poll waits for the card
+  bool echoOffPending_ = false;  // an echo-off waits for the card
+  bool cardRemoved_ = false;
 };
 
 }  // namespace k2760

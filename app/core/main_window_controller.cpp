@@ -45,7 +45,7 @@ void MainWindowController::Open(CardEventBridge& bridge) {
   bridge.Register(context_.card);
   AppState& state = context_.state;
   state.cardReleased = false;
-  state.cardClock = 0;
+  state.cardClock.Clear();
   state.headsetAnswered = 0;
   state.ringPopupArmed = 1;
   SetPanelText(Text(kInitializingEnglish, kInitializingChinese));

@@ -14,6 +14,7 @@ struct ManualClock::Schedule {
     std::function<void()> callback;
   };
   std::int64_t nowMs = 0;
+  std::int64_t elapsedMs = 0;  // moved by Advance() only
   std::uint64_t nextOrder = 0;
   std::uint64_t nextId = 0;
   std::map<std::uint64_t, Entry> active;  // by timer id
@@ -60,17 +61,16 @@ QDateTime ManualClock::Now() const {
 
 void ManualClock::SetNow(const QDateTime& now) { schedule_->nowMs = now.toMSecsSinceEpoch(); }
 
-void ManualClock::Wait(int milliseconds) {
-  totalWaited_ += std::max(milliseconds, 0);
-  Advance(std::max(milliseconds, 0));
-}
+std::int64_t ManualClock::ElapsedMs() const { return schedule_->elapsedMs; }
 
 std::unique_ptr<Timer> ManualClock::CreateTimer() {
   return std::make_unique<ManualTimer>(schedule_);
 }
 
 void ManualClock::Advance(std::int64_t milliseconds) {
-  const std::int64_t target = schedule_->nowMs + std::max<std::int64_t>(milliseconds, 0);
+  const std::int64_t start = schedule_->nowMs;
+  const std::int64_t elapsedAtStart = schedule_->elapsedMs;
+  const std::int64_t target = start + std::max<std::int64_t>(milliseconds, 0);
   for (;;) {
     auto next = schedule_->active.end();
     for (auto it = schedule_->active.begin(); it != schedule_->active.end(); ++it) {
@@ -82,6 +82,7 @@ void ManualClock::Advance(std::int64_t milliseconds) {
     }
     if (next == schedule_->active.end()) break;
     schedule_->nowMs = std::max(schedule_->nowMs, next->second.due);
+    schedule_->elapsedMs = elapsedAtStart + (schedule_->nowMs - start);
     auto callback = next->second.callback;  // the callback may restart, stop or destroy it
     if (next->second.period > 0) {
       next->second.due += next->second.period;
@@ -92,6 +93,7 @@ void ManualClock::Advance(std::int64_t milliseconds) {
     if (callback) callback();
   }
   schedule_->nowMs = std::max(schedule_->nowMs, target);
+  schedule_->elapsedMs = elapsedAtStart + (schedule_->nowMs - start);
 }
 
 }  // namespace k2760

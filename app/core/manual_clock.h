@@ -1,7 +1,6 @@
 // A clock for tests: time moves only when the test says so. Advance() runs every timer that
 // falls due on the way, in order of due time, with Now() set to each timer's due time while
-// its callback runs. Wait() advances the clock the same way, so code that waits runs the
-// timers scheduled meanwhile (a test uses that to change the simulated card between probes).
+// its callback runs. ElapsedMs() follows Advance() only, never SetNow().
 #pragma once
 
 #include "core/clock.h"
@@ -19,22 +18,19 @@ class ManualClock final : public Clock {
   ~ManualClock() override;
 
   QDateTime Now() const override;
-  void Wait(int milliseconds) override;
+  std::int64_t ElapsedMs() const override;
   std::unique_ptr<Timer> CreateTimer() override;
 
   // Moves the clock forward, running due timers on the way.
   void Advance(std::int64_t milliseconds);
   // Sets the time without running timers (for tests of date formatting).
   void SetNow(const QDateTime& now);
-  // Sum of all milliseconds passed to Wait() so far.
-  std::int64_t TotalWaited() const { return totalWaited_; }
 
  private:
   class ManualTimer;
   friend class ManualTimer;
   struct Schedule;
   std::shared_ptr<Schedule> schedule_;
-  std::int64_t totalWaited_ = 0;
 };
 
 }  // namespace k2760

@@ -1,18 +1,27 @@
 #include "core/app_context.h"
 #include "core/app_startup.h"
 #include "core/card_library.h"
+#include "core/card_queue.h"
+#include "core/card_shutdown.h"
 #include "core/card_startup.h"
 #include "core/database.h"
 #include "core/event_dispatch.h"
 #include "core/manual_clock.h"
+#include "core/work_directory.h"
 
 #include "app_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace k2760 {
 namespace {
@@ -22,8 +31,8 @@ using testing::ScriptedPrompter;
 using testing::SimulatedCardRoot;
 using testing::WriteIniFile;
 
-// Start-up against the simulated card on a pty, through the real library. The answer timeout is
-// short so that a silent card costs little real time; the probe pauses go through the test clock.
+// Start-up against the simulated card on a pty, through the real library, with the card's
+// requests run at once on the test's thread; the probe pauses go through the test clock.
 class AppStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,7 +50,7 @@ class AppStartupTest : public ::testing::Test {
   }
 
   void WriteSettings(QStringList lines) {
-    lines << QStringLiteral("MaxCmdTimems=300") << QStringLiteral("LANGUAGE=%1").arg(language_);
+    lines << QStringLiteral("MaxCmdTimems=1000") << QStringLiteral("LANGUAGE=%1").arg(language_);
     WriteIniFile(options_.settingsFile, lines);
   }
 
@@ -52,7 +61,19 @@ class AppStartupTest : public ::testing::Test {
 
   AppStartup::Outcome Run() {
     startup_ = std::make_unique<AppStartup>(context_);
-    return startup_->Run(options_);
+    return RunToEnd(*startup_);
+  }
+
+  // Prepare, then the card start-up, moving the test clock until it has an outcome.
+  AppStartup::Outcome RunToEnd(AppStartup& startup) {
+    if (startup.Prepare(options_) == AppStartup::Outcome::Exit) return AppStartup::Outcome::Exit;
+    std::optional<AppStartup::Outcome> outcome;
+    startup.StartCard([&](AppStartup::Outcome done) { outcome = done; });
+    constexpr int kStepMs = 100;
+    constexpr int kMaxSteps = 600;  // one minute of test clock
+    for (int step = 0; !outcome && step < kMaxSteps; ++step) clock_.Advance(kStepMs);
+    EXPECT_TRUE(outcome.has_value()) << "start-up never ended";
+    return outcome.value_or(AppStartup::Outcome::OpenWindow);
   }
 
   QTemporaryDir dir_;
@@ -63,7 +84,8 @@ class AppStartupTest : public ::testing::Test {
   Database database_;
   ManualClock clock_;
   ScriptedPrompter prompter_;
-  AppContext context_{settings_, state_, database_, ProgramCardLibrary(), clock_, prompter_};
+  SyncCardQueue queue_{ProgramCardLibrary()};
+  AppContext context_{settings_, state_, database_, ProgramCardLibrary(), queue_, clock_, prompter_};
   std::unique_ptr<AppStartup> startup_;
 };
 
@@ -124,7 +146,7 @@ TEST_F(AppStartupTest, CardThatNeedsTwoProbesStarts) {
   EXPECT_EQ(Run(), AppStartup::Outcome::OpenWindow);
   EXPECT_EQ(state_.modemState, kModemReady);
   EXPECT_TRUE(prompter_.messages.isEmpty());
-  EXPECT_EQ(clock_.TotalWaited(), 500);
+  EXPECT_EQ(clock_.ElapsedMs(), 500);
 }
 
 TEST_F(AppStartupTest, CardThatNeverAnswersFailsAfterFourProbes) {
@@ -134,14 +156,14 @@ TEST_F(AppStartupTest, CardThatNeverAnswersFailsAfterFourProbes) {
     card.Control("silent on");
     UseEnglish(english);
     prompter_.messages.clear();
-    const std::int64_t waitedBefore = clock_.TotalWaited();
+    const std::int64_t startedAt = clock_.ElapsedMs();
 
     EXPECT_EQ(Run(), AppStartup::Outcome::Exit);
     EXPECT_EQ(state_.modemState, kModemNoCard);
     EXPECT_EQ(prompter_.messages,
               QStringList{english ? QStringLiteral("Initialization false.Please try later on!")
                                   : QStringLiteral("初始化失败!请稍后再试.")});
-    EXPECT_EQ(clock_.TotalWaited() - waitedBefore, 3 * 500);
+    EXPECT_EQ(clock_.ElapsedMs() - startedAt, 3 * 500);
     TearDown();
   }
 }
@@ -150,7 +172,7 @@ TEST_F(AppStartupTest, StartupSequenceCountsItsProbes) {
   SimulatedCardRoot card;
   ASSERT_TRUE(card.Start());
   const CardLibrary& library = ProgramCardLibrary();
-  const int32_t params[2] = {3, 300};
+  const int32_t params[2] = {3, 1000};
   library.InitComParam(params);
   ASSERT_EQ(library.InitPort(card.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
   card.Control("silent on");
@@ -160,12 +182,46 @@ TEST_F(AppStartupTest, StartupSequenceCountsItsProbes) {
   card.Control("sms 13800138000 hello");
   card.Control("sms 13800138001 again");
 
-  const CardStartupResult result = RunCardStartup(library, clock_);
-  EXPECT_EQ(result.result, 1);
-  EXPECT_EQ(result.probes, 3);
-  EXPECT_EQ(result.signal, 97);
-  EXPECT_EQ(result.storedMessages, 2);
-  EXPECT_EQ(clock_.TotalWaited(), 1000);
+  std::optional<CardStartupResult> result;
+  CardStartup startup(context_);
+  startup.Start([&](CardStartupResult done) { result = done; });
+  clock_.Advance(1000);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->result, 1);
+  EXPECT_EQ(result->probes, 3);
+  EXPECT_EQ(result->signal, 97);
+  EXPECT_EQ(result->storedMessages, 2);
+  EXPECT_EQ(clock_.ElapsedMs(), 1000);
+}
+
+// Closing the program while start-up still waits for a silent card: the card thread lets go at
+// once and start-up, cut short, says nothing more.
+TEST_F(AppStartupTest, ClosingDuringStartupEndsItSilently) {
+  SimulatedCardRoot card;
+  ASSERT_TRUE(card.Start());
+  card.Control("silent on");
+  ThreadCardQueue queue(ProgramCardLibrary());
+  AppContext context{settings_, state_, database_, ProgramCardLibrary(), queue, clock_, prompter_};
+  AppStartup startup(context);
+  ASSERT_EQ(startup.Prepare(options_), AppStartup::Outcome::OpenWindow);
+  bool ended = false;
+  startup.StartCard([&](AppStartup::Outcome) { ended = true; });
+  bool probed = false;
+  queue.Run([](const CardLibrary&) {}, [&] { probed = true; });  // queued behind the first probe
+
+  ShutdownCard(context);  // what Close does
+  QElapsedTimer waited;
+  waited.start();
+  while (!probed && waited.elapsed() < 20'000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    clock_.Advance(100);
+  }
+  EXPECT_TRUE(probed) << "the waiting probe was released";
+  for (int step = 0; step < 50; ++step) clock_.Advance(100);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(prompter_.messages.isEmpty());
+  queue.Stop();
 }
 
 TEST_F(AppStartupTest, MissingCardIsReported) {
@@ -244,7 +300,7 @@ TEST_F(AppStartupTest, FirstStartCreatesTheWorkingDirectoryAndReadsWaitingMessag
   EXPECT_EQ(left, 0);
 }
 
-TEST_F(AppStartupTest, SecondCopyEndsWithoutAWord) {
+TEST_F(AppStartupTest, SecondCopyEndsWithoutAMessageBox) {
   SimulatedCardRoot card;
   ASSERT_TRUE(card.Start());
   ASSERT_EQ(Run(), AppStartup::Outcome::OpenWindow);
@@ -253,13 +309,68 @@ TEST_F(AppStartupTest, SecondCopyEndsWithoutAWord) {
   AppSettings otherSettings;
   AppState otherState;
   Database otherDatabase;
-  AppContext other{otherSettings, otherState, otherDatabase, ProgramCardLibrary(), clock_, prompter_};
+  AppContext other{otherSettings, otherState,  otherDatabase, ProgramCardLibrary(),
+                   queue_,        clock_,      prompter_};
   AppStartup second(other);
-  EXPECT_EQ(second.Run(options_), AppStartup::Outcome::Exit);
+  EXPECT_EQ(second.Prepare(options_), AppStartup::Outcome::Exit);
   EXPECT_EQ(second.ExitCode(), 0);
   EXPECT_TRUE(prompter_.messages.isEmpty());
   EXPECT_EQ(state_.modemState, stateBefore);
   EXPECT_EQ(ProgramCardLibrary().At(), K2760_OK) << "the first copy keeps its port";
+}
+
+TEST_F(AppStartupTest, LockThatCannotBeMadeIsReported) {
+  SimulatedCardRoot card;
+  ASSERT_TRUE(card.Start());
+  QFile notAFolder(dir_.filePath(QStringLiteral("plain-file")));
+  ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+  notAFolder.close();
+  options_.lockFile = notAFolder.fileName() + QStringLiteral("/k2760.lock");
+
+  EXPECT_EQ(Run(), AppStartup::Outcome::Exit);
+  EXPECT_EQ(startup_->ExitCode(), 1);
+  ASSERT_EQ(prompter_.messages.size(), 1);
+  // The lock comes before the settings are read: the message is in the default language.
+  EXPECT_TRUE(prompter_.messages.first().startsWith(QStringLiteral("k2760 无法启动: ")))
+      << prompter_.messages.first().toStdString();
+  EXPECT_TRUE(prompter_.messages.first().contains(notAFolder.fileName()));
+}
+
+TEST_F(AppStartupTest, CardPulledOutDuringTheSweepEndsStartupKeepingWhatWasRead) {
+  for (bool english : {true, false}) {
+    SimulatedCardRoot card;
+    ASSERT_TRUE(card.Start());
+    for (const char* text : {"one", "two", "three", "four", "five"}) {
+      ASSERT_EQ(card.Control(std::string("sms 13800138000 ") + text).rfind("OK", 0), 0u);
+    }
+    // A slow card: the third read is still waiting for its answer when the card is pulled out.
+    card.Control("delay 150");
+    std::thread puller([&card] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (card.Control("last").find("RDRM=2") == std::string::npos &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+      }
+      card.Control("unplug");
+    });
+    UseEnglish(english);
+    prompter_.messages.clear();
+
+    EXPECT_EQ(Run(), AppStartup::Outcome::Exit);
+    puller.join();
+    EXPECT_EQ(prompter_.messages, QStringList{english ? QStringLiteral("The wireless modem is pull out!")
+                                                      : QStringLiteral("无线上网卡被拔出!")});
+    EXPECT_EQ(state_.modemState, kModemNoCard);
+    EXPECT_EQ(startup_->ExitCode(), 1);
+    // What was read before the card went is kept: nothing is lost.
+    database_.Open(DatabasePath(options_.commandLine.workDir));
+    std::unique_ptr<Recordset> rows = database_.Query("SELECT cContent FROM SmsLog ORDER BY id");
+    QStringList stored;
+    for (; rows && !rows->IsEof(); rows->MoveNext()) stored << rows->GetRow(1).first();
+    EXPECT_EQ(stored, (QStringList{"one", "two"}));
+    TearDown();
+    QFile::remove(DatabasePath(options_.commandLine.workDir));
+  }
 }
 
 TEST_F(AppStartupTest, CardPulledOutWhileIdleEndsTheProgram) {
@@ -271,7 +382,7 @@ TEST_F(AppStartupTest, CardPulledOutWhileIdleEndsTheProgram) {
   EventDispatch dispatch(context_, host);
   dispatch.Start();
   EXPECT_EQ(host.clockKnown, 1);
-  EXPECT_GT(state_.cardClock, 0);
+  EXPECT_TRUE(state_.cardClock.Known());
 
   clock_.Advance(8000);
   EXPECT_TRUE(prompter_.messages.isEmpty());

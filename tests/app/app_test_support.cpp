@@ -35,9 +35,10 @@ ScopedTimeZone::~ScopedTimeZone() {
   tzset();
 }
 
-SimulatedCardRoot::SimulatedCardRoot() {
+SimulatedCardRoot::SimulatedCardRoot(int baud) {
   k2760sim::SimOptions options;
   options.root = dir_.path().toStdString();
+  options.baud = baud;
   card_ = std::make_unique<k2760sim::SimulatedCard>(options);
 }
 

@@ -64,7 +64,8 @@ class ScopedTimeZone {
 // at it while the object lives.
 class SimulatedCardRoot {
  public:
-  SimulatedCardRoot();
+  // baud 0: as fast as the pty goes; otherwise bytes are paced like the real wire.
+  explicit SimulatedCardRoot(int baud = 0);
   ~SimulatedCardRoot();
 
   bool Start();

@@ -1,5 +1,6 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
+#include "core/card_queue.h"
 #include "core/database.h"
 #include "core/event_dispatch.h"
 #include "core/manual_clock.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace k2760 {
@@ -48,6 +50,35 @@ CardLibrary FakeLibrary() {
 
 using FakeHost = testing::RecordingDispatchHost;
 
+// Runs requests at once, or, while `hold` is set, keeps them until Release(): a card that has
+// not answered yet.
+class HeldCardQueue final : public CardQueue {
+ public:
+  explicit HeldCardQueue(const CardLibrary& card) : card_(card) {}
+
+  bool hold = false;
+  std::size_t Waiting() const { return held_.size(); }
+  void Release() {
+    hold = false;
+    auto held = std::exchange(held_, {});
+    for (auto& [work, done] : held) Post(std::move(work), std::move(done));
+  }
+
+ protected:
+  void Post(Work work, std::function<void()> done) override {
+    if (hold) {
+      held_.emplace_back(std::move(work), std::move(done));
+      return;
+    }
+    work(card_);
+    if (done) done();
+  }
+
+ private:
+  const CardLibrary& card_;
+  std::vector<std::pair<Work, std::function<void()>>> held_;
+};
+
 class EventDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,9 +97,10 @@ class EventDispatchTest : public ::testing::Test {
   AppState state_;
   Database database_;
   CardLibrary card_ = FakeLibrary();
+  HeldCardQueue queue_{card_};
   ManualClock clock_;
   testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, state_, database_, card_, clock_, prompter_};
+  AppContext context_{settings_, state_, database_, card_, queue_, clock_, prompter_};
   FakeHost host_;
   EventDispatch dispatch_{context_, host_};
   bool cardPresent_ = true;
@@ -88,7 +120,7 @@ TEST_F(EventDispatchTest, PollsSignalAndClockWhenStartedThenEveryFiveSeconds) {
   EXPECT_EQ(g_card.rssiCalls, 1);
   EXPECT_EQ(host_.levels, std::vector<int>{80});
   EXPECT_EQ(g_card.timeCalls, 1);
-  EXPECT_EQ(state_.cardClock, 0);
+  EXPECT_FALSE(state_.cardClock.Known());
   EXPECT_EQ(host_.clockKnown, 0);
 
   clock_.Advance(4999);
@@ -101,7 +133,7 @@ TEST_F(EventDispatchTest, PollsSignalAndClockWhenStartedThenEveryFiveSeconds) {
   EXPECT_EQ(g_card.rssiCalls, 2);
   EXPECT_EQ(host_.levels.back(), 80);
   // The one-second tick due at the same moment may already have counted.
-  const std::int64_t known = state_.cardClock;
+  const std::int64_t known = state_.cardClock.SecondsAt(clock_.ElapsedMs());
   EXPECT_GE(known, 1'700'000'000);
   EXPECT_LE(known, 1'700'000'001);
   EXPECT_EQ(host_.clockKnown, 1);
@@ -109,8 +141,53 @@ TEST_F(EventDispatchTest, PollsSignalAndClockWhenStartedThenEveryFiveSeconds) {
   clock_.Advance(5000);
   EXPECT_EQ(g_card.timeCalls, 2) << "the clock is read only until it is known";
   EXPECT_EQ(host_.clockKnown, 1);
-  EXPECT_EQ(state_.cardClock, known + 5);
+  EXPECT_EQ(state_.cardClock.SecondsAt(clock_.ElapsedMs()), known + 5);
   EXPECT_EQ(host_.clocks.back(), known + 5);
+}
+
+TEST_F(EventDispatchTest, CardClockKeepsTimeWhenTicksComeLateOrNotAtAll) {
+  g_card.cardTime = 1'700'000'000;
+  dispatch_.Start();
+  ASSERT_EQ(host_.clockKnown, 1);
+  // A machine too busy for the one-second tick: ten seconds pass without one.
+  dispatch_.Stop();
+  clock_.Advance(10'400);
+  dispatch_.HousekeepingTick();
+  EXPECT_EQ(host_.clocks.back(), 1'700'000'010);
+  clock_.Advance(700);
+  dispatch_.HousekeepingTick();
+  EXPECT_EQ(host_.clocks.back(), 1'700'000'011);
+}
+
+TEST_F(EventDispatchTest, CardStillBusyGetsNoSecondPollOrEchoOff) {
+  g_card.cardTime = 0;
+  dispatch_.Start();
+  const int rssiCalls = g_card.rssiCalls;
+  queue_.hold = true;
+  clock_.Advance(5000);
+  ASSERT_EQ(queue_.Waiting(), 1u);
+  clock_.Advance(10'000);
+  EXPECT_EQ(queue_.Waiting(), 1u) << "a poll waiting for the card is not joined by another";
+
+  for (int line = 0; line < 5; ++line) dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
+  dispatch_.OnCardEvent(K2760_EV_CODE_REQUEST, 0);
+  EXPECT_EQ(queue_.Waiting(), 2u) << "a burst of ready lines leads to one echo-off";
+
+  queue_.Release();
+  EXPECT_EQ(g_card.rssiCalls, rssiCalls + 1);
+  EXPECT_EQ(g_card.echoCalls, std::vector<int32_t>{0});
+  dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
+  EXPECT_EQ(g_card.echoCalls, (std::vector<int32_t>{0, 0})) << "a later ready line is answered";
+}
+
+TEST_F(EventDispatchTest, ResultArrivingAfterStopIsDropped) {
+  g_card.cardTime = 1'700'000'000;
+  queue_.hold = true;
+  dispatch_.Start();
+  dispatch_.Stop();
+  queue_.Release();
+  EXPECT_EQ(host_.clockKnown, 0);
+  EXPECT_TRUE(host_.levels.empty());
 }
 
 TEST_F(EventDispatchTest, OnlineOrUnusableCardShowsFullSignalWithoutAsking) {
@@ -133,7 +210,7 @@ TEST_F(EventDispatchTest, CardReadyCodeRequestAndHoldOff) {
 
   dispatch_.OnCardEvent(K2760_EV_PORT_LOST, 0);
   EXPECT_EQ(state_.modemState, kModemPukNeeded);
-  EXPECT_EQ(host_.closed, 0);
+  EXPECT_EQ(host_.closed, 0) << "before the window opens start-up reports a lost card";
 
   dispatch_.Start();
   dispatch_.OnCardEvent(K2760_EV_STATUS_TOKEN, 1);
@@ -228,6 +305,19 @@ TEST_F(EventDispatchTest, PulledOutCardEndsTheProgramWithTheMessage) {
     EXPECT_EQ(prompter_.messages.size(), 1) << "all timers stop";
     EXPECT_EQ(g_card.rssiCalls, rssiCalls);
   }
+}
+
+TEST_F(EventDispatchTest, PortLostEndsTheProgramAtOnce) {
+  dispatch_.Start();
+  clock_.Advance(1000);
+  dispatch_.OnCardEvent(K2760_EV_PORT_LOST, 0);
+  EXPECT_EQ(prompter_.messages, QStringList{"The wireless modem is pull out!"});
+  EXPECT_EQ(host_.closed, 1);
+  EXPECT_EQ(g_card.closePortCalls, 1);
+  cardPresent_ = false;
+  clock_.Advance(10'000);
+  EXPECT_EQ(prompter_.messages.size(), 1) << "told once";
+  EXPECT_EQ(host_.closed, 1);
 }
 
 TEST_F(EventDispatchTest, CardGoneBeforeTheSignalPollIsNotAsked) {

@@ -32,16 +32,18 @@ TEST(ManualClock, RunsDueTimersInTimeOrderWithTheirOwnNow) {
   EXPECT_EQ(fired.size(), 3);
 }
 
-TEST(ManualClock, WaitRunsTheTimersOfTheWaitedTime) {
+TEST(ManualClock, ElapsedFollowsAdvanceButNotSetNow) {
   ManualClock clock;
-  int fired = 0;
+  std::int64_t seenInCallback = -1;
   auto timer = clock.CreateTimer();
-  timer->StartSingleShot(250, [&] { ++fired; });
-  clock.Wait(200);
-  EXPECT_EQ(fired, 0);
-  clock.Wait(100);
-  EXPECT_EQ(fired, 1);
-  EXPECT_EQ(clock.TotalWaited(), 300);
+  timer->StartSingleShot(250, [&] { seenInCallback = clock.ElapsedMs(); });
+  clock.Advance(300);
+  EXPECT_EQ(seenInCallback, 250);
+  EXPECT_EQ(clock.ElapsedMs(), 300);
+  // Setting the wall clock back (the user changed the time) leaves the monotonic count alone.
+  clock.SetNow(clock.Now().addSecs(-3600));
+  clock.Advance(100);
+  EXPECT_EQ(clock.ElapsedMs(), 400);
 }
 
 TEST(ManualClock, CallbackMayRestartOrStopItsTimer) {

@@ -30,13 +30,14 @@ TEST(QtClock, TimersFireFromTheEventLoop) {
   EXPECT_FALSE(once->IsActive());
 }
 
-TEST(QtClock, NowIsTheSystemTimeAndWaitBlocks) {
+TEST(QtClock, NowIsTheSystemTimeAndElapsedMovesForward) {
   QtClock clock;
   EXPECT_LE(std::abs(clock.NowSeconds() - QDateTime::currentSecsSinceEpoch()), 1);
+  const std::int64_t before = clock.ElapsedMs();
   QElapsedTimer elapsed;
   elapsed.start();
-  clock.Wait(20);
-  EXPECT_GE(elapsed.elapsed(), 20);
+  while (elapsed.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_GE(clock.ElapsedMs() - before, 20);
 }
 
 }  // namespace

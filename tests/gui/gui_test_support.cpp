@@ -55,7 +55,8 @@ AppSettings SettingsFor(int language, const QString& workDir) {
 MainWindowHarness::MainWindowHarness(int language)
     : settings(SettingsFor(language, workDir.path())),
       card((Fake() = FakeCard{}, FakeCardLibrary())),
-      context{settings, state, database, card, clock, prompter},
+      queue(card),
+      context{settings, state, database, card, queue, clock, prompter},
       controller(context),
       pages(context),
       connection(clock),

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/card_event_bridge.h"
 #include "core/card_library.h"
+#include "core/card_queue.h"
 #include "core/database.h"
 #include "core/main_window_controller.h"
 #include "core/manual_clock.h"
@@ -70,6 +71,7 @@ struct MainWindowHarness {
   ManualClock clock;
   testing::ScriptedPrompter prompter{testing::ScriptedPrompter::Unscripted::kFail};
   CardLibrary card;
+  SyncCardQueue queue;
   AppContext context;
   CardEventBridge bridge;
   MainWindowController controller;

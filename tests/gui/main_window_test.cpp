@@ -82,7 +82,7 @@ TEST(MainWindowTest, PageButtonsWaitForTheCardClock) {
   EXPECT_TRUE(h.window.PageButton(kConnectPage)->isChecked());
   EXPECT_EQ(h.window.Panel()->Text(), QStringLiteral("UIM is Ready"));
   // The housekeeping tick that falls on the same moment may already have counted a second.
-  const std::int64_t shown = h.state.cardClock;
+  const std::int64_t shown = h.state.cardClock.SecondsAt(h.clock.ElapsedMs());
   EXPECT_LE(shown - cardTime, 1);
   EXPECT_EQ(h.window.ClockText(), MainWindowController::FormatClock(shown));
 
