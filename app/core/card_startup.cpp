@@ -57,7 +57,7 @@ void CardStartup::Start(std::function<void(CardStartupResult)> done) {
 }
 
 void CardStartup::Probe() {
-  ++probes_;
+  if (++probes_ == 1) firstProbeAtMs_ = context_.clock.ElapsedMs();
   const int resendCount = context_.settings.resendTimes;
   const int timeoutMs = context_.settings.maxCmdTimeMs;
   context_.cardQueue.Submit<int>(
@@ -85,6 +85,13 @@ void CardStartup::OnProbe(int result) {
     pause_->StartSingleShot(kStartupProbePauseMs, [this] { Probe(); });
     return;
   }
+  if (probes_ == 1) return ReadState();
+  const std::int64_t settleMs = probes_ * (context_.clock.ElapsedMs() - firstProbeAtMs_);
+  if (!pause_) pause_ = context_.clock.CreateTimer();
+  pause_->StartSingleShot(static_cast<int>(settleMs), [this] { ReadState(); });
+}
+
+void CardStartup::ReadState() {
   context_.cardQueue.Submit<CardStartupResult>(&ReadCardState,
                                                [this, alive = alive_](CardStartupResult state) {
                                                  if (*alive) Finish(state);

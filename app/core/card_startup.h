@@ -3,6 +3,7 @@
 // thread; the pauses between probes are timer steps on the GUI thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,12 @@ CardStartupResult ReadCardState(const CardLibrary& card);
 
 // Runs the whole sequence: up to four probes 500 ms apart, then ReadCardState. `done` runs once,
 // on the GUI thread, unless the object is destroyed first.
+//
+// A probe that timed out may still be answered, and its late "OK" may be what made a later
+// probe succeed; the later probe's own answer is then still on its way and would complete the
+// next command. So after a success that followed a timed-out probe the sequence lets the line
+// settle, with no command waiting (the library drops what arrives then), for as long as the
+// probes may have owed answers: the probe count times the time since the first probe.
 class CardStartup {
  public:
   explicit CardStartup(AppContext& context);
@@ -47,12 +54,14 @@ class CardStartup {
  private:
   void Probe();
   void OnProbe(int result);
+  void ReadState();
   void Finish(const CardStartupResult& result);
 
   AppContext& context_;
   std::function<void(CardStartupResult)> done_;
   std::unique_ptr<Timer> pause_;
   int probes_ = 0;
+  std::int64_t firstProbeAtMs_ = 0;
   // Shared with the queued results, which must not touch a destroyed object.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -4,6 +4,7 @@
 #include "core/card_queue.h"
 #include "core/card_shutdown.h"
 #include "core/card_startup.h"
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/event_dispatch.h"
 #include "core/manual_clock.h"
@@ -146,7 +147,8 @@ TEST_F(AppStartupTest, CardThatNeedsTwoProbesStarts) {
   EXPECT_EQ(Run(), AppStartup::Outcome::OpenWindow);
   EXPECT_EQ(state_.modemState, kModemReady);
   EXPECT_TRUE(prompter_.messages.isEmpty());
-  EXPECT_EQ(clock_.ElapsedMs(), 500);
+  // The pause between the probes, then the line settles for two probes' worth of it.
+  EXPECT_EQ(clock_.ElapsedMs(), 500 + 2 * 500);
 }
 
 TEST_F(AppStartupTest, CardThatNeverAnswersFailsAfterFourProbes) {
@@ -186,12 +188,13 @@ TEST_F(AppStartupTest, StartupSequenceCountsItsProbes) {
   CardStartup startup(context_);
   startup.Start([&](CardStartupResult done) { result = done; });
   clock_.Advance(1000);
+  EXPECT_FALSE(result.has_value()) << "the line settles after probes that went unanswered";
+  clock_.Advance(3 * 1000);
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->result, 1);
   EXPECT_EQ(result->probes, 3);
   EXPECT_EQ(result->signal, 97);
   EXPECT_EQ(result->storedMessages, 2);
-  EXPECT_EQ(clock_.ElapsedMs(), 1000);
 }
 
 // Closing the program while start-up still waits for a silent card: the card thread lets go at
@@ -222,6 +225,45 @@ TEST_F(AppStartupTest, ClosingDuringStartupEndsItSilently) {
   EXPECT_FALSE(ended);
   EXPECT_TRUE(prompter_.messages.isEmpty());
   queue.Stop();
+}
+
+// A card slower than the probe's short timeout: the first probe's late "OK" is what makes the
+// second one succeed, and the second one's own answer is still on its way. Start-up must not let
+// it answer the next command (every later answer would be one behind), so it runs on the real
+// clock and the card thread, as in the program.
+TEST_F(AppStartupTest, CardSlowerThanTheProbeStaysInStep) {
+  SimulatedCardRoot card;
+  ASSERT_TRUE(card.Start());
+  card.Control("signal 97");
+  card.Control("sms 13800138000 hello");
+  card.Control("sms 13800138001 again");
+  card.Control("delay 1100");
+  const CardLibrary& library = ProgramCardLibrary();
+  settings_.maxCmdTimeMs = 5000;
+  const int32_t params[2] = {3, settings_.maxCmdTimeMs};
+  library.InitComParam(params);
+  ASSERT_EQ(library.InitPort(card.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
+  QtClock realClock;
+  ThreadCardQueue queue(library);
+  AppContext context{settings_, state_, database_, library, queue, realClock, prompter_};
+
+  std::optional<CardStartupResult> result;
+  CardStartup startup(context);
+  startup.Start([&](CardStartupResult done) { result = done; });
+  QElapsedTimer waited;
+  waited.start();
+  while (!result && waited.elapsed() < 60'000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->result, 1);
+  EXPECT_EQ(result->probes, 2);
+  EXPECT_EQ(result->signal, 97);
+  EXPECT_EQ(result->storedMessages, 2);
+  queue.Stop();
+  int32_t uim = -1;
+  EXPECT_EQ(library.At_RUIM(&uim), K2760_OK);
+  EXPECT_EQ(uim, 2) << "the next command gets its own answer";
 }
 
 TEST_F(AppStartupTest, MissingCardIsReported) {
