@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 namespace k2760::testing {
@@ -57,9 +59,17 @@ std::string SimulatedCardRoot::Control(const std::string& line) { return card_->
 
 QString SimulatedCardRoot::PortPath() const { return QString::fromStdString(card_->PortPath()); }
 
+int ModeOf(const QString& path) {
+  struct stat info {};
+  if (lstat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 0777);
+}
+
 void WriteIniFile(const QString& path, const QStringList& lines) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  // As the program itself writes it: readable by its owner only.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   file.write("[General]\n");
   for (const QString& line : lines) file.write(line.toUtf8() + "\n");
 }

@@ -79,6 +79,9 @@ class SimulatedCardRoot {
   std::unique_ptr<ScopedEnvironment> sysroot_;
 };
 
+// Permission bits of a file (a symbolic link's own), or -1 when it does not exist.
+int ModeOf(const QString& path);
+
 // Writes "name=value" lines (values quoted) under [General] of an INI file.
 void WriteIniFile(const QString& path, const QStringList& lines);
 

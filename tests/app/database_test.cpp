@@ -1,5 +1,7 @@
 #include "core/database.h"
 
+#include "app_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,12 +15,7 @@
 namespace k2760 {
 namespace {
 
-// Permission bits of a file, or -1 when it does not exist.
-int ModeOf(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
-  return static_cast<int>(info.st_mode & 0777);
-}
+using testing::ModeOf;
 
 const char* const kDatabaseSuffixes[] = {"", "-wal", "-shm"};
 

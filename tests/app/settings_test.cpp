@@ -18,6 +18,8 @@
 namespace k2760 {
 namespace {
 
+using testing::ModeOf;
+
 using testing::WriteIniFile;
 
 class SettingsTest : public ::testing::Test {
@@ -253,12 +255,6 @@ TEST_F(SettingsTest, SavedValueCreatesAPrivateFileAndIsReadBack) {
   EXPECT_EQ(reloaded.netKey, QStringLiteral("s3cret, with comma"));
   EXPECT_FLOAT_EQ(reloaded.netTip, 0.005f);
   EXPECT_EQ(reloaded.isp, QStringLiteral("#777"));  // only the saved values are in the file
-}
-
-int ModeOf(const QString& path) {
-  struct stat info {};
-  if (stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
-  return static_cast<int>(info.st_mode & 0777);
 }
 
 TEST_F(SettingsTest, SettingsFileOpenToOthersIsMadePrivateWhenLoaded) {

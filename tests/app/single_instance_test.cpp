@@ -19,15 +19,10 @@
 namespace k2760 {
 namespace {
 
+using testing::ModeOf;
+
 using Outcome = SingleInstance::LockOutcome;
 using testing::ScopedEnvironment;
-
-// Permission bits of a file (not following a symbolic link), or -1 when it does not exist.
-int ModeOf(const QString& path) {
-  struct stat info {};
-  if (lstat(QFile::encodeName(path).constData(), &info) != 0) return -1;
-  return static_cast<int>(info.st_mode & 0777);
-}
 
 // A temporary directory as XDG_RUNTIME_DIR, or (runtimeDir false) as the temporary directory
 // with XDG_RUNTIME_DIR unset.

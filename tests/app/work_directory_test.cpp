@@ -14,14 +14,9 @@
 namespace k2760 {
 namespace {
 
-using testing::ScopedEnvironment;
+using testing::ModeOf;
 
-// Permission bits of a file, or -1 when it does not exist.
-int ModeOf(const QString& path) {
-  struct stat info {};
-  if (stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
-  return static_cast<int>(info.st_mode & 0777);
-}
+using testing::ScopedEnvironment;
 
 TEST(WorkDirectory, ChosenByCommandLineThenK2760HomeThenXdgDataHome) {
   QTemporaryDir dir;
