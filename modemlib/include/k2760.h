@@ -1,19 +1,20 @@
 /* k2760.h - C interface of the K2760 modem command library (libk2760.so).
  *
  * Every integer is 32-bit; texts are NUL-terminated bytes in the card's code page (GBK).
- * Results: 1 success, -2 card error, -6 argument refused or answer field missing,
- * -11 no answer within the answer timeout, -12 port not open; some exports add their own.
- * Once the card is gone (event K2760_EV_PORT_LOST) every command returns -12 at once until
- * ClosePort and InitPort open the port again.
+ * Results are the K2760_* result codes below: the ones every At export shares, and a few of
+ * single exports. Outside tools bind by number, so the numbers never change.
+ * Once the card is gone (event K2760_EV_PORT_LOST) every command returns K2760_PORT_CLOSED at
+ * once until ClosePort and InitPort open the port again.
  * The exports may be called from several threads: the library sends one command at a time, and
  * an export that sends several keeps them together, so every caller gets its own answers. A
  * caller waits while another thread's commands are under way; ClosePort does not wait for them
- * and releases a waiting command at once (-12).
+ * and releases a waiting command at once (K2760_PORT_CLOSED).
  * The program binds exports by ordinal through k2760_export(); the ordinal of each export
  * is given in the comment before it. */
 #ifndef K2760_H
 #define K2760_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -26,14 +27,24 @@ extern "C" {
 #define K2760_API
 #endif
 
-/* Library results shared by every At export. */
+/* Results shared by every At export. */
 enum {
-  K2760_OK = 1,
-  K2760_CARD_ERROR = -2,
-  K2760_BAD_ARGUMENT = -6,
-  K2760_TIMEOUT = -11,
-  K2760_PORT_CLOSED = -12,
-  K2760_NO_MESSAGE = -19
+  K2760_OK = 1,              /* success; for a card command: answered OK, its outputs written */
+  K2760_CARD_ERROR = -2,     /* the card answered ERROR (or refused with "NO!") */
+  K2760_BAD_ARGUMENT = -6,   /* argument refused before sending, or a field missing in the answer */
+  K2760_TIMEOUT = -11,       /* no answer within the answer timeout set by InitComParam */
+  K2760_PORT_CLOSED = -12,   /* no port open, ClosePort called meanwhile, or the card is gone */
+  K2760_NO_MESSAGE = -19     /* At_RDRECMS: the card holds no message at that index */
+};
+
+/* Results of single exports. */
+enum {
+  K2760_OPEN_FAILED = 0,           /* InitPort: the port could not be opened or set up */
+  K2760_NO_RECORD = 0,             /* At_GetCallRec, At_SearchCallRec: the card has no such record */
+  K2760_NOT_HEX = -1,              /* Str2Hex: over four characters, or one not a hex digit */
+  K2760_SETMIN_CODE_REFUSED = -3,  /* At_SETMIN: the code was not accepted; the MIN was not sent */
+  K2760_SETMIN_FAILED = -4,        /* At_SETMIN: the MIN failed otherwise (not sent, unanswered) */
+  K2760_SETMIN_MIN_REFUSED = -5    /* At_SETMIN: the card answered ERROR to the MIN */
 };
 
 /* Event codes: the wparam of every event message posted to the registered window. */
@@ -83,6 +94,37 @@ typedef struct CardCallRecord {
   char tail[8];
 } CardCallRecord;
 
+/* The record layouts are fixed: outside tools build them by offset. Checked wherever the
+ * compiler can (C++11, C11); older C compilers take the header without the checks. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define K2760_LAYOUT_CHECK(condition) static_assert(condition, #condition)
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define K2760_LAYOUT_CHECK(condition) _Static_assert(condition, #condition)
+#endif
+
+#ifdef K2760_LAYOUT_CHECK
+K2760_LAYOUT_CHECK(sizeof(PbEntry) == 40);
+K2760_LAYOUT_CHECK(offsetof(PbEntry, index) == 0);
+K2760_LAYOUT_CHECK(offsetof(PbEntry, number) == 4);
+K2760_LAYOUT_CHECK(offsetof(PbEntry, name) == 25);
+
+K2760_LAYOUT_CHECK(sizeof(CardMessage) == 224);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, reserved) == 0);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, indexOrCount) == 4);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, number) == 8);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, kind) == 29);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, date) == 50);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, time) == 56);
+K2760_LAYOUT_CHECK(offsetof(CardMessage, text) == 62);
+
+K2760_LAYOUT_CHECK(sizeof(CardCallRecord) == 40);
+K2760_LAYOUT_CHECK(offsetof(CardCallRecord, first) == 0);
+K2760_LAYOUT_CHECK(offsetof(CardCallRecord, text) == 4);
+K2760_LAYOUT_CHECK(offsetof(CardCallRecord, second) == 28);
+K2760_LAYOUT_CHECK(offsetof(CardCallRecord, tail) == 32);
+#undef K2760_LAYOUT_CHECK
+#endif
+
 /* The receiver of card events. post() is called on the library's reader thread (or the caller's
  * thread for At_CHV) and must only queue the event. */
 typedef struct K2760Window K2760Window;
@@ -91,12 +133,14 @@ struct K2760Window {
 };
 
 /* 58 */ K2760_API int32_t InitComParam(const int32_t params[2]);
+/* K2760_OK with the port open and its reader running, else K2760_OPEN_FAILED. */
 /* 1 */ K2760_API int32_t InitPort(const char* port, int32_t baud, int32_t byteSize, int32_t stopBits,
                                    int32_t parity);
 /* 2 */ K2760_API void ClosePort(void);
 /* 51 */ K2760_API int32_t ModemEventNotify(K2760Window* window, uint32_t message, int32_t option);
 /* 52 */ K2760_API void DelMemory(void* block);
 /* 59 */ K2760_API void deleteLog(void);
+/* K2760_OK with *value set, else K2760_NOT_HEX (value untouched). */
 /* 14 */ K2760_API int32_t Str2Hex(const char* text, int32_t* value);
 
 /* Identity, status and line settings. */
@@ -111,6 +155,7 @@ struct K2760Window {
 /* 9 */ K2760_API int32_t At_SPC(const char* code);
 /* 10 */ K2760_API int32_t At_RESET(void);
 /* 11 */ K2760_API int32_t At_WMIN(const char* min);
+/* At_SPC, then At_WMIN: K2760_OK, K2760_SETMIN_*, or K2760_PORT_CLOSED. */
 /* 12 */ K2760_API int32_t At_SETMIN(const char* code, const char* min);
 /* 13 */ K2760_API int32_t At_TIME(char buf[20]);
 /* 15 */ K2760_API int32_t At_MDN(char buf[20]);
@@ -152,6 +197,7 @@ struct K2760Window {
 
 /* Short messages and voice mail. */
 /* 99 */ K2760_API int32_t At_CMGS(const char* number, const char* firstField, const char* text);
+/* K2760_NO_MESSAGE for an empty index. */
 /* 73 */ K2760_API int32_t At_RDRECMS(int32_t index, CardMessage* message);
 /* 74 */ K2760_API int32_t At_DELRECMS(int32_t index);
 /* 75 */ K2760_API int32_t At_RECMSCNT(int32_t* count);
@@ -182,7 +228,7 @@ struct K2760Window {
 /* 83 */ K2760_API int32_t At_DIALVOX(int32_t hook);
 /* 48 */ K2760_API int32_t At_FORWARD(int32_t code, const char* number, int32_t set);
 
-/* Security, clock, call records and TCP. PIN mode: 0/1 set, 2 read. */
+/* PIN and the card's codes. PIN mode: 0/1 set, 2 read. */
 /* 91 */ K2760_API int32_t At_PINSTATUS(int32_t mode, int32_t* value);
 /* 92 */ K2760_API int32_t At_PININPUTSTATUS(int32_t mode, int32_t* value);
 /* 93 */ K2760_API int32_t At_INPIN(const char* pin, int32_t* attemptsLeft);
@@ -191,15 +237,26 @@ struct K2760Window {
 /* 96 */ K2760_API int32_t At_PUK(const char* puk, const char* newPin);
 /* 97 */ K2760_API int32_t At_KEY(const char* text);
 /* 98 */ K2760_API int32_t At_GETPINFO(char first[20], char second[20]);
+
+/* Service mode: opened by the service code; PIN settings change only while it is open. */
 /* 106 */ K2760_API int32_t At_SVROPEN(const char* code);
 /* 107 */ K2760_API int32_t At_SVRCLOSE(void);
+
+/* Alarm clock. */
 /* 87 */ K2760_API int32_t At_SetClock(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
 /* 88 */ K2760_API int32_t At_DelClock(void);
+
+/* The card's short number list. */
 /* 89 */ K2760_API int32_t At_ENSL(int32_t value);
 /* 90 */ K2760_API int32_t At_RDSL(int32_t* list);
+
+/* The card's own call records. */
+/* K2760_OK with the record filled, K2760_NO_RECORD when the card has none. */
 /* 84 */ K2760_API int32_t At_GetCallRec(int32_t index, CardCallRecord* record);
 /* 85 */ K2760_API int32_t At_SearchCallRec(int32_t key, CardCallRecord* record);
 /* 86 */ K2760_API int32_t At_DelCallRec(int32_t index);
+
+/* TCP over the card. */
 /* 100 */ K2760_API int32_t At_TCPIPACCOUNT(const char* user);
 /* 101 */ K2760_API int32_t At_TCPIPPSW(const char* password);
 /* 102 */ K2760_API int32_t AtD(const char* text);

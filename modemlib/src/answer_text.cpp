@@ -84,12 +84,14 @@ int ParseDecimal(std::string_view text) {
 
 bool ParseDecimalStrict(std::string_view text, int* value) { return ParseDigits(text, value); }
 
+// A byte above this leads a two-byte GBK character; 0x80 itself stands alone in the code page.
+static constexpr unsigned char kLastSingleByte = 0x80;
+
 std::size_t GbkFit(std::string_view text, std::size_t limit) {
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    // A byte above 0x80 leads a two-byte character; 0x80 itself stands alone in the code page.
-    const std::size_t width = (b > 0x80 && i + 1 < text.size()) ? 2 : 1;
+    const std::size_t width = (b > kLastSingleByte && i + 1 < text.size()) ? 2 : 1;
     if (i + width > limit) break;
     i += width;
   }

@@ -7,12 +7,21 @@
 
 namespace k2760 {
 
+namespace {
+
+// Bytes below this are control bytes, as is kDelete.
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7f;
+
+}  // namespace
+
 bool IsCommandText(const char* text, std::size_t max_length) {
   if (text == nullptr) return false;
   std::size_t length = 0;
   for (; text[length] != '\0'; ++length) {
     if (length >= max_length) return false;
-    if (static_cast<unsigned char>(text[length]) < 0x20 || text[length] == 0x7f) return false;
+    const auto byte = static_cast<unsigned char>(text[length]);
+    if (byte < kFirstPrintable || byte == kDelete) return false;
   }
   return true;
 }
@@ -36,13 +45,13 @@ int32_t SendCommand(const char* format, ...) {
   va_start(args, format);
   const bool fits = FormatInto(command, format, args);
   va_end(args);
-  if (!fits) return -6;
+  if (!fits) return K2760_BAD_ARGUMENT;
   char answer[kAnswerSize];
   return Transact(command, answer);
 }
 
 int32_t SendTextCommand(const char* format, const char* text) {
-  if (!IsCommandText(text)) return -6;
+  if (!IsCommandText(text)) return K2760_BAD_ARGUMENT;
   return SendCommand(format, text);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "k2760.h"
 #include "transaction.h"
 
 namespace k2760 {
@@ -23,11 +24,12 @@ bool FormatCommand(char (&command)[kCommandSize], const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
 // Formats the command and runs its transaction, the answer being of no interest.
-// -6 (nothing sent) when the command would not fit; otherwise the transaction result.
+// K2760_BAD_ARGUMENT (nothing sent) when the command would not fit; otherwise the transaction
+// result.
 int32_t SendCommand(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The commonest shape: one caller text in a command ("AT$HTSPIN=%s\r"). Text that is not
-// command text (see IsCommandText) is refused with -6 and nothing is sent.
+// command text (see IsCommandText) is refused with K2760_BAD_ARGUMENT and nothing is sent.
 int32_t SendTextCommand(const char* format, const char* text);
 
 // Runs a query; when the card answers OK, returns what `read` makes of the answer text (its
@@ -36,7 +38,7 @@ template <typename Read>
 int32_t QueryCommand(const char* command, Read read) {
   char answer[kAnswerSize];
   const int32_t result = Transact(command, answer);
-  if (result != 1) return result;
+  if (result != K2760_OK) return result;
   return read(std::string_view(answer));
 }
 

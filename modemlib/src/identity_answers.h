@@ -32,19 +32,22 @@ inline constexpr TextShape kAfterSpaceOrColonToSpace{" :", " \r\n"};
 inline constexpr TextShape kAfterSpaceOrColonToLineEnd{" :", "\r\n"};
 
 // Copies the field into `out` (`size` bytes with the NUL). Returns the number of bytes stored,
-// or -6 (out untouched) when the line has no `start` byte.
+// or K2760_BAD_ARGUMENT (out untouched) when the line has no `start` byte.
 int32_t ParseTextField(std::string_view answer, TextShape shape, char* out, std::size_t size);
 
 // ---> AT+CAD?     <--- +CAD: 1
-// The ninth byte of the answer as a digit (its place with echo off); -6 when the answer is
-// shorter or that byte is no digit.
+// The ninth byte of the answer as a digit (its place with echo off); K2760_BAD_ARGUMENT when the
+// answer is shorter or that byte is no digit.
 int32_t ParseServiceDigit(std::string_view answer);
 
+// At_GMM's two fields, NUL included.
+inline constexpr std::size_t kModelFieldSize = 25;
+
 // ---> AT+GMM      <--- +GMM: K2760 CDMA1X
-// The second word into `first` (25 bytes), the third into `second` (25 bytes): kept whole when
-// under 20 bytes, else cut to 10. Returns the length stored in `second`; -6 when the line has
-// fewer than three words.
-int32_t ParseModel(std::string_view answer, char* first, char* second);
+// The second word into `first`, the third into `second`: kept whole when under 20 bytes, else cut
+// to 10. Returns the length stored in `second`; K2760_BAD_ARGUMENT when the line has fewer than
+// three words.
+int32_t ParseModel(std::string_view answer, char first[kModelFieldSize], char second[kModelFieldSize]);
 
 // ---> AT+CSQ?     <--- +CSQ: 20,99
 // ---> AT+ICF?     <--- +ICF: 3,3
@@ -65,14 +68,22 @@ struct CalendarTime {
 // and time of day.
 bool ParseNetworkTime(std::string_view answer, CalendarTime* time);
 
+// At_NAM's seven slots of ten bytes.
+inline constexpr std::size_t kNamFields = 7;
+inline constexpr std::size_t kNamSlotSize = 10;
+
 // ---> AT$HTDRNI   <--- $HTDRNI: 460,03,1,13,5,1,4607
 // Seven comma-separated fields after ':', each cut to 8 bytes into its 10-byte slot.
-// Returns 1, or -6 (nothing written) when a field is missing.
-int32_t ParseNam(std::string_view answer, char nam[7][10]);
+// Returns K2760_OK, or K2760_BAD_ARGUMENT (nothing written) when a field is missing.
+int32_t ParseNam(std::string_view answer, char nam[kNamFields][kNamSlotSize]);
+
+// At_NETINFO's seven numbers.
+inline constexpr std::size_t kNetInfoFields = 7;
 
 // ---> AT$HTRNET   <--- $HTRNET: 13824,1,283,460,3,0,2
-// Seven comma-separated numbers after ':'. Returns 1, or -6 (nothing written).
-int32_t ParseNetInfo(std::string_view answer, int32_t info[7]);
+// Seven comma-separated numbers after ':'. Returns K2760_OK, or K2760_BAD_ARGUMENT (nothing
+// written).
+int32_t ParseNetInfo(std::string_view answer, int32_t info[kNetInfoFields]);
 
 // ---> AT*SKT*TIME <--- *SKT*TIME: 1230
 // The first four bytes d0 d1 d2 d3 of the field after space or ':' (each a decimal digit) give
@@ -80,9 +91,13 @@ int32_t ParseNetInfo(std::string_view answer, int32_t info[7]);
 // field has fewer than four digits.
 bool ParseSktTime(std::string_view answer, int32_t* value);
 
+// At_CTYPE's text, NUL included.
+inline constexpr std::size_t kCardTypeTextSize = 20;
+
 // ---> AT=CTYPE?   <--- =CTYPE: OUIM
 // The first byte of the field after space or ':' goes to `kind`; when it is 'O' the rest of the
-// field (cut to 19 bytes) goes to `text`, else `text` is emptied. -6 when the field is empty.
-int32_t ParseCardType(std::string_view answer, char* kind, char text[20]);
+// field (cut to 19 bytes) goes to `text`, else `text` is emptied. K2760_BAD_ARGUMENT when the
+// field is empty.
+int32_t ParseCardType(std::string_view answer, char* kind, char text[kCardTypeTextSize]);
 
 }  // namespace k2760

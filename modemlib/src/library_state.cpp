@@ -1,4 +1,5 @@
 // The library's process-wide state and the exports that are not card commands.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -38,9 +39,9 @@ class WindowPoster final : public EventPoster {
     std::lock_guard lock(mutex_);
     if (window_ == nullptr || window_->post == nullptr) return;  // no receiver, no block
     // The receiver owns the block and frees it with DelMemory.
-    auto* block = static_cast<char*>(std::calloc(21, 1));
+    auto* block = static_cast<char*>(std::calloc(kMaxCallerBytes + 1, 1));
     if (block == nullptr) return;
-    std::memcpy(block, caller.data(), std::min<std::size_t>(caller.size(), 20));
+    std::memcpy(block, caller.data(), std::min(caller.size(), kMaxCallerBytes));
     window_->post(window_, message_, code, reinterpret_cast<intptr_t>(block));
   }
 
@@ -71,6 +72,11 @@ LibraryState& State() {
   static LibraryState state;
   return state;
 }
+
+// Str2Hex reads a 16-bit value: at most four hexadecimal digits, 'A' worth ten.
+constexpr std::size_t kMaxHexDigits = 4;
+constexpr int32_t kHexBase = 16;
+constexpr int kFirstLetterDigit = 10;
 
 std::string DevicePath(const char* name) {
   if (std::strchr(name, '/') != nullptr) return name;
@@ -122,15 +128,16 @@ int32_t InitComParam(const int32_t params[2]) {
 }
 
 int32_t InitPort(const char* port, int32_t baud, int32_t byteSize, int32_t stopBits, int32_t parity) {
-  if (port == nullptr || *port == '\0') return 0;
+  if (port == nullptr || *port == '\0') return K2760_OPEN_FAILED;
   auto& s = State();
   std::lock_guard lock(s.link_mutex);
-  if (s.link) return 0;  // callers close first; a second reader would steal the first one's bytes
+  // Callers close first: a second reader would steal the first one's bytes.
+  if (s.link) return K2760_OPEN_FAILED;
   const k2760::LineSettings settings{baud, byteSize, stopBits, parity};
   std::unique_ptr<k2760::PortLink> link = k2760::PortLink::Open(k2760::DevicePath(port), settings, s.window);
-  if (!link) return 0;
+  if (!link) return K2760_OPEN_FAILED;
   s.link = std::move(link);
-  return 1;
+  return K2760_OK;
 }
 
 void ClosePort(void) {
@@ -144,8 +151,8 @@ void ClosePort(void) {
 }
 
 int32_t ModemEventNotify(K2760Window* window, uint32_t message, int32_t option) {
-  State().window.Register(window, message, static_cast<uint8_t>(option & 0xff));
-  return 1;
+  State().window.Register(window, message, static_cast<uint8_t>(option));
+  return K2760_OK;
 }
 
 void DelMemory(void* block) { std::free(block); }
@@ -153,19 +160,19 @@ void DelMemory(void* block) { std::free(block); }
 void deleteLog(void) {}
 
 int32_t Str2Hex(const char* text, int32_t* value) {
-  if (text == nullptr || value == nullptr) return -1;
+  if (text == nullptr || value == nullptr) return K2760_NOT_HEX;
   const std::size_t length = std::strlen(text);
-  if (length > 4) return -1;
+  if (length > k2760::kMaxHexDigits) return K2760_NOT_HEX;
   int32_t result = 0;
   for (std::size_t i = 0; i < length; ++i) {
     const char c = text[i];
     int digit;
     if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return -1;  // not a hexadecimal digit: no value to report
-    result = result * 16 + digit;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + k2760::kFirstLetterDigit;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + k2760::kFirstLetterDigit;
+    else return K2760_NOT_HEX;  // not a hexadecimal digit: no value to report
+    result = result * k2760::kHexBase + digit;
   }
   *value = result;
-  return 1;
+  return K2760_OK;
 }

@@ -39,6 +39,16 @@ constexpr Token kUnsolicited[] = {
     {"$HTRXSP", kSp},      {"$HTIR", kIr},     {"$HTMP", kMp},       {"$HTLC", kLc},
 };
 constexpr std::size_t kStatusTokenSize = 6;
+// A status token reports the card on line when its text starts "O" ("$HTSRV:ONLINE"); the event
+// then carries this value.
+constexpr char kStatusOnMark = 'O';
+constexpr intptr_t kStatusOn = 1;
+
+// The card asks for its service code with a line ending in "CODE" ("PLEASE ENTER SERVICE CODE"),
+// seen on the byte after the word. Only a line this long, that byte included, counts: a short line
+// that merely ends in the word is not the request.
+constexpr std::string_view kCodeWord = "CODE";
+constexpr std::size_t kCodeRequestMinLength = 14;
 
 Kind UnsolicitedKind(std::string_view token) {
   for (const Token& t : kUnsolicited)
@@ -94,7 +104,25 @@ int MatchCallWord(std::string_view word) {
 
 // Received message fields: index, body length, then three more before the body.
 constexpr int kMessageFields = 5;
-constexpr std::size_t kMaxCallerBytes = 20;
+constexpr int kMessageIndexField = 1;
+constexpr int kBodyLengthField = 2;
+
+// The words after "$HTCALL:CALL,". Each is told by its length and first bytes the moment that many
+// bytes are in, before its line ends: "ALERTING" is eight bytes starting 'A', "CANCELED" eight
+// starting "CA", "CONNECTED" nine starting 'C'.
+constexpr std::string_view kAlerting = "ALERTING";
+constexpr std::string_view kCanceled = "CANCELED";
+constexpr std::string_view kConnected = "CONNECTED";
+// "CANCELED" and "CONNECTED" share their first byte; the second tells them apart.
+constexpr std::string_view kCanceledStart = kCanceled.substr(0, 2);
+// "END,DURATION:35s": once this many bytes are in, a ':' marks where the seconds start and the
+// line end reads them.
+constexpr std::string_view kEndWithDuration = "END,DURATION:";
+
+// After "$HTCALL:ORIGINATION," and "$HTCALL:TERMINATION," the card sends a fixed text (trailing
+// blanks included); the event is posted on its last byte: 22 and 23 bytes in.
+constexpr std::string_view kOriginationText = "VOICE CALL ORIGINATED ";
+constexpr std::string_view kTerminationText = "VOICE CALL TERMINATED  ";
 
 }  // namespace
 
@@ -141,7 +169,7 @@ bool LineParser::Step(uint8_t byte, bool pending) {
         mark_ = length_ - 1;
         return false;
       }
-      if (length_ >= 14 && EndsWith(1, "CODE")) {
+      if (length_ >= kCodeRequestMinLength && EndsWith(1, kCodeWord)) {
         sink_.OnEvent(K2760_EV_CODE_REQUEST, 0, {});
         return true;
       }
@@ -255,7 +283,7 @@ bool LineParser::StepToken(uint8_t byte) {
   fields_ = 0;
   field_start_ = length_;
   if (kind_ == kMessage) {
-    message_index_ = -1;
+    message_index_ = kUnreadableIndex;
     body_length_ = 0;
   } else if (kind_ == kCall) {
     sub_kind_ = kUnknownWord;
@@ -271,7 +299,7 @@ bool LineParser::StepNotification(uint8_t byte) {
       return StepCall(byte);
     case kStatus:
       if (byte != '\n') return false;
-      if (line_[field_start_] == 'O') sink_.OnEvent(K2760_EV_STATUS_TOKEN, 1, {});
+      if (line_[field_start_] == kStatusOnMark) sink_.OnEvent(K2760_EV_STATUS_TOKEN, kStatusOn, {});
       return true;
     default:
       return byte == '\n';
@@ -283,10 +311,10 @@ bool LineParser::StepMessage(uint8_t byte) {
     if (byte != ',') return false;
     const std::string_view field = Text(field_start_, length_ - 1);
     ++fields_;
-    if (fields_ == 1) {
+    if (fields_ == kMessageIndexField) {
       int index;
-      message_index_ = ParseDecimalStrict(field, &index) ? index : -1;
-    } else if (fields_ == 2) {
+      message_index_ = ParseDecimalStrict(field, &index) ? index : kUnreadableIndex;
+    } else if (fields_ == kBodyLengthField) {
       body_length_ = ParseDecimal(field);
     }
     field_start_ = length_;
@@ -300,7 +328,7 @@ bool LineParser::StepMessage(uint8_t byte) {
 
 bool LineParser::FinishMessage() {
   if (message_index_ >= 0) sink_.OnEvent(K2760_EV_MESSAGE_STORED, message_index_, {});
-  message_index_ = -1;
+  message_index_ = kUnreadableIndex;
   return true;
 }
 
@@ -317,21 +345,21 @@ bool LineParser::StepCall(uint8_t byte) {
   switch (sub_kind_) {
     case kSubCall: {
       const unsigned char first = line_[field_start_];
-      if (n == 8 && first == 'A') {
+      if (n == kAlerting.size() && first == kAlerting.front()) {
         sink_.OnEvent(K2760_EV_REMOTE_ALERTING, 0, {});
         return true;
       }
-      if (n == 8 && first == 'C' && line_[field_start_ + 1] == 'A') {
+      if (n == kCanceled.size() && Text(field_start_, length_).starts_with(kCanceledStart)) {
         sink_.OnEvent(K2760_EV_CALL_CANCELLED, 0, {});
         return true;
       }
-      if (n == 9 && first == 'C') {
+      if (n == kConnected.size() && first == kConnected.front()) {
         sink_.OnEvent(K2760_EV_CALL_CONNECTED, 0, {});
         return true;
       }
-      if (n >= 13 && byte == ':') {
+      if (n >= kEndWithDuration.size() && byte == ':') {
         mark_ = length_;
-      } else if (n >= 13 && byte == '\n') {
+      } else if (n >= kEndWithDuration.size() && byte == '\n') {
         const std::string_view rest = Text(mark_, length_);
         const std::string_view number = rest.substr(0, rest.find_first_of(" s\r\n"));
         sink_.OnEvent(K2760_EV_CALL_ENDED, ParseDecimal(number), {});
@@ -353,11 +381,11 @@ bool LineParser::StepCall(uint8_t byte) {
       return true;
     }
     case kSubOrigination:
-      if (n != 22) return false;
+      if (n != kOriginationText.size()) return false;
       sink_.OnEvent(K2760_EV_ORIGINATION, 0, {});
       return true;
     case kSubTermination:
-      if (n != 23) return false;
+      if (n != kTerminationText.size()) return false;
       sink_.OnEvent(K2760_EV_TERMINATION, 0, {});
       return true;
     case kSubEarphone:

@@ -2,12 +2,12 @@
 // own notification lines. Pure logic; the port link feeds it and acts on what it reports.
 //
 // An answer ends where the card puts its result, never on a word inside a line:
-//   a line of its own reading "OK"                         result 1
-//   a line of its own reading "ERROR" or "ERROR: n"        result -2
-//   a line ending "NO!" that does not open with a label    result -2   ("$..." / "+..." are
-//                                                                       information lines)
+//   a line of its own reading "OK"                         K2760_OK
+//   a line of its own reading "ERROR" or "ERROR: n"        K2760_CARD_ERROR
+//   a line ending "NO!" that does not open with a label    K2760_CARD_ERROR   ("$..." / "+..."
+//                                                                     are information lines)
 // each recognised on the line's final "\n", which ends the answer text. A phonebook search may
-// instead end with "$HTSRPB::" opening a line (result 1, on the byte after it).
+// instead end with "$HTSRPB::" opening a line (K2760_OK, on the byte after it).
 // A message read back ("$HTRDRM:" / "$HTRDSM:" opening a line) keeps its whole text, result
 // words, line ends and "$..." look-alikes included: after the header fields (four for a received
 // message, one for a sent one) nothing is recognised until the card's closing empty line and OK
@@ -23,7 +23,12 @@
 
 namespace k2760 {
 
+// The card's longest line, and the longest answer: a line that runs past it is dropped.
 inline constexpr std::size_t kLineSize = 2048;
+
+// Ringing and call waiting carry at most this many bytes of caller text; the event's block has
+// one more for the NUL.
+inline constexpr std::size_t kMaxCallerBytes = 20;
 
 class ParserSink {
  public:
@@ -31,8 +36,8 @@ class ParserSink {
   // A command's answer is complete: `text` is every byte collected for it, notification lines
   // left out, up to the byte that completed it.
   virtual void OnAnswer(int result, std::string_view text) = 0;
-  // A notification event. For ringing (24) and call waiting (25) `caller` holds the caller
-  // text, at most 20 bytes.
+  // A notification event. For ringing and call waiting (K2760_EV_RINGING, K2760_EV_CALL_WAITING)
+  // `caller` holds the caller text, at most kMaxCallerBytes.
   virtual void OnEvent(uint32_t code, intptr_t param, std::string_view caller) = 0;
 };
 
@@ -58,6 +63,8 @@ class LineParser {
  private:
   // Where an answer's current line stands.
   enum AnswerPart { kAnswerLineStart, kAnswerLine, kMessageHeader, kMessageText, kNotificationTail };
+  // The storage index of a "$HTRXRM" whose index cannot be read; only indexes from 0 are posted.
+  static constexpr int kUnreadableIndex = -1;
 
   bool Step(uint8_t byte, bool pending);
   bool StepAnswer(uint8_t byte);
@@ -83,7 +90,7 @@ class LineParser {
   std::size_t field_start_ = 0; // just past the last field delimiter
   int body_length_ = 0;         // "$HTRXRM" body bytes still to come, in total
   int sub_kind_ = -1;           // word after "$HTCALL"
-  int message_index_ = -1;      // "$HTRXRM" storage index; -1 when unreadable
+  int message_index_ = kUnreadableIndex;  // "$HTRXRM" storage index
 
   // The answer being collected. A notification inside it runs in the token and notification
   // states with `in_answer_` set; its bytes are cut off the answer when it ends.

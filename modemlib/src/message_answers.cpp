@@ -33,16 +33,16 @@ bool FindLine(std::string_view answer, std::string_view label, std::string_view*
 
 int32_t ParseReceivedMessage(std::string_view answer, CardMessage* message) {
   std::string_view line, rest;
-  if (!FindLine(answer, "$HTRDRM:", &line, &rest)) return -6;
+  if (!FindLine(answer, "$HTRDRM:", &line, &rest)) return K2760_BAD_ARGUMENT;
   AnswerCursor fields(line);
   std::string_view index, date, time;
-  if (!fields.TakeUntil(",", &index)) return -6;
+  if (!fields.TakeUntil(",", &index)) return K2760_BAD_ARGUMENT;
   const std::string_view number = fields.TakeUntilOrEnd(",");
-  if (number.starts_with("NO MESSAGE")) return -19;
+  if (number.starts_with("NO MESSAGE")) return K2760_NO_MESSAGE;
   int value;
   if (!ParseDecimalStrict(index, &value) || !fields.TakeUntil(",", &date) ||
       !fields.TakeUntil(",", &time))
-    return -6;
+    return K2760_BAD_ARGUMENT;
   // The text starts on this line but may run over several.
   const std::string_view text = WithoutClosing(rest.substr(fields.rest().data() - rest.data()));
 
@@ -52,7 +52,7 @@ int32_t ParseReceivedMessage(std::string_view answer, CardMessage* message) {
   CopyField(date, message->date, sizeof message->date);
   CopyField(time, message->time, sizeof message->time);
   CopyField(text, message->text, sizeof message->text);
-  return 1;
+  return K2760_OK;
 }
 
 bool ParseSentMessage(std::string_view answer, std::string_view* text) {
@@ -66,16 +66,16 @@ bool ParseSentMessage(std::string_view answer, std::string_view* text) {
 
 int32_t ParseVoiceMailNotice(std::string_view answer, CardMessage* notice) {
   std::string_view line, rest;
-  if (!FindLine(answer, "$FXRDVM:", &line, &rest)) return -6;
+  if (!FindLine(answer, "$FXRDVM:", &line, &rest)) return K2760_BAD_ARGUMENT;
   AnswerCursor fields(line);
   int count;
-  if (!ParseDecimalStrict(fields.TakeUntilOrEnd(","), &count)) return -6;
+  if (!ParseDecimalStrict(fields.TakeUntilOrEnd(","), &count)) return K2760_BAD_ARGUMENT;
   if (count == 0) {
     notice->indexOrCount = 0;
-    return 1;
+    return K2760_OK;
   }
   std::string_view number, date;
-  if (!fields.TakeUntil(",", &number) || !fields.TakeUntil(",", &date)) return -6;
+  if (!fields.TakeUntil(",", &number) || !fields.TakeUntil(",", &date)) return K2760_BAD_ARGUMENT;
   const std::string_view time = fields.rest();
 
   notice->indexOrCount = count;
@@ -84,7 +84,7 @@ int32_t ParseVoiceMailNotice(std::string_view answer, CardMessage* notice) {
   CopyField(date, notice->date, sizeof notice->date);
   CopyField(time, notice->time, sizeof notice->time);
   CopyField(kVoiceMailKind, notice->text, sizeof notice->text);
-  return 1;
+  return K2760_OK;
 }
 
 bool ParseLabelledNumber(std::string_view answer, std::string_view label, int32_t* value) {

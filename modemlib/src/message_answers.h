@@ -16,8 +16,8 @@ namespace k2760 {
 // <--- $HTRDRM:3,NO MESSAGE
 // Index, number, date and time up to ','; the text is everything after the fourth field's comma
 // (commas and inner line ends included) up to the line ends and "OK" that close the answer.
-// Returns 1 (every field but `reserved` written), -19 for "NO MESSAGE", -6 when a field is
-// missing; on -19 and -6 the message is untouched.
+// Returns K2760_OK (every field but `reserved` written), K2760_NO_MESSAGE for "NO MESSAGE",
+// K2760_BAD_ARGUMENT when a field is missing; on the last two the message is untouched.
 int32_t ParseReceivedMessage(std::string_view answer, CardMessage* message);
 
 // ---> AT$HTRDSM=2
@@ -30,8 +30,8 @@ bool ParseSentMessage(std::string_view answer, std::string_view* text);
 // <--- $FXRDVM:2,13800138000,06/12,09:05
 // No voice mail:
 // <--- $FXRDVM:0
-// Returns 1 or -6 (notice untouched). A count of 0 writes only the count; otherwise number, date
-// and time are read and kind and text become "语音短信".
+// Returns K2760_OK or K2760_BAD_ARGUMENT (notice untouched). A count of 0 writes only the count;
+// otherwise number, date and time are read and kind and text become "语音短信".
 int32_t ParseVoiceMailNotice(std::string_view answer, CardMessage* notice);
 
 // ---> AT$HTCTRM      <--- $HTCTRM:5

@@ -41,22 +41,22 @@ const SetQuery kSentStatus{"AT$HTSSSM=", "AT$HTGSSM\r", [](std::string_view answ
 
 // ---> AT$HTTXSM="","555","abc"     <--- OK     (the card accepted the message)
 int32_t At_CMGS(const char* number, const char* firstField, const char* text) {
-  if (!IsCommandText(number) || !IsCommandText(firstField) || !IsMessageText(text)) return -6;
+  if (!IsCommandText(number) || !IsCommandText(firstField) || !IsMessageText(text)) return K2760_BAD_ARGUMENT;
   char command[kMessageCommandSize];
   const int length =
       std::snprintf(command, sizeof command, "AT$HTTXSM=\"%s\",\"%s\",\"%s\"\r", firstField, number, text);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof command) return -6;
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof command) return K2760_BAD_ARGUMENT;
   char answer[kAnswerSize];
   return k2760::Transact(command, answer);
 }
 
 // ---> AT$HTRDRM=3     <--- $HTRDRM:3,13800138000,06/12,14:30,See you at 8, at the gate
-// 1, -19 when the card has no message at that index.
+// K2760_OK, or K2760_NO_MESSAGE when the card has no message at that index.
 int32_t At_RDRECMS(int32_t index, CardMessage* message) {
-  if (message == nullptr) return -6;
+  if (message == nullptr) return K2760_BAD_ARGUMENT;
   char command[kCommandSize];
-  if (!FormatCommand(command, "AT$HTRDRM=%d\r", index)) return -6;
-  return QueryCommand(command, [message](std::string_view answer) {
+  if (!FormatCommand(command, "AT$HTRDRM=%d\r", index)) return K2760_BAD_ARGUMENT;
+  return QueryCommand(command, [message](std::string_view answer) -> int32_t {
     return k2760::ParseReceivedMessage(answer, message);
   });
 }
@@ -76,15 +76,15 @@ int32_t At_RECMSCNT(int32_t* count) {
 int32_t At_RECMSTS(int32_t* value, int32_t set) { return SetOrQuery(kReceivedStatus, value, set); }
 
 // ---> AT$HTRDSM=2     <--- $HTRDSM:2,13800138000,Hello, again
-int32_t At_RDSNDMS(int32_t index, char buf[2048]) {
-  if (buf == nullptr) return -6;
+int32_t At_RDSNDMS(int32_t index, char buf[kAnswerSize]) {
+  if (buf == nullptr) return K2760_BAD_ARGUMENT;
   char command[kCommandSize];
-  if (!FormatCommand(command, "AT$HTRDSM=%d\r", index)) return -6;
-  return QueryCommand(command, [buf](std::string_view answer) {
+  if (!FormatCommand(command, "AT$HTRDSM=%d\r", index)) return K2760_BAD_ARGUMENT;
+  return QueryCommand(command, [buf](std::string_view answer) -> int32_t {
     std::string_view text;
-    if (!k2760::ParseSentMessage(answer, &text)) return -6;
-    k2760::CopyField(text, buf, 2048);
-    return 1;
+    if (!k2760::ParseSentMessage(answer, &text)) return K2760_BAD_ARGUMENT;
+    k2760::CopyField(text, buf, kAnswerSize);
+    return K2760_OK;
   });
 }
 
@@ -107,8 +107,8 @@ int32_t At_DELMS(int32_t selector) { return SendCommand("AT$HTDLAM=%d\r", select
 
 // ---> AT$HTRDVM     <--- $FXRDVM:1,13800138000,06/12,09:05
 int32_t At_RDVOXMS(CardMessage* notice) {
-  if (notice == nullptr) return -6;
-  return QueryCommand("AT$HTRDVM\r", [notice](std::string_view answer) {
+  if (notice == nullptr) return K2760_BAD_ARGUMENT;
+  return QueryCommand("AT$HTRDVM\r", [notice](std::string_view answer) -> int32_t {
     return k2760::ParseVoiceMailNotice(answer, notice);
   });
 }

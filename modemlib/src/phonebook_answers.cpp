@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kSearchLabel = "$HTSRPB:";
 constexpr std::string_view kCapacityLabel = "$HTMAXUIMNUM:";
 constexpr std::string_view kLineEnd = "\r\n";
+// The number of a free entry starts with this word, in any case.
+constexpr std::string_view kFreeMark = "EMPTY";
 
 // The fields of one entry line after its label: "3,13800138000,Li Lei". The index must be there;
 // a line that ends after the number holds an entry without a name.
@@ -36,7 +38,9 @@ bool ParsePhonebookEntry(std::string_view answer, std::string_view label, PbEntr
   return ReadEntryFields(AnswerCursor(after).TakeUntilOrEnd(kLineEnd), entry);
 }
 
-bool IsFreeEntry(const PbEntry& entry) { return strncasecmp(entry.number, "EMPTY", 5) == 0; }
+bool IsFreeEntry(const PbEntry& entry) {
+  return strncasecmp(entry.number, kFreeMark.data(), kFreeMark.size()) == 0;
+}
 
 int32_t ParsePhonebookSearch(std::string_view answer, PbEntry* out, int32_t capacity) {
   int32_t count = 0;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "k2760.h"
@@ -19,54 +20,57 @@
 namespace k2760 {
 namespace {
 
-bool BaudConstant(int baud, speed_t* speed) {
-  struct Rate {
-    int bits;
-    speed_t constant;
-  };
-  static constexpr Rate kRates[] = {
-      {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
-      {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
-      {230400, B230400}, {460800, B460800}, {921600, B921600},
-  };
-  for (const Rate& r : kRates) {
-    if (r.bits == baud) {
-      *speed = r.constant;
+// One InitPort setting and the termios value that carries it.
+template <typename Value>
+struct Setting {
+  int code;
+  Value value;
+};
+
+template <typename Value, std::size_t N>
+bool Find(const Setting<Value> (&table)[N], int code, Value* value) {
+  for (const Setting<Value>& s : table) {
+    if (s.code == code) {
+      *value = s.value;
       return true;
     }
   }
   return false;
 }
 
+constexpr Setting<speed_t> kBaudRates[] = {
+    {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
+    {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+    {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
+constexpr Setting<tcflag_t> kByteSizes[] = {{5, CS5}, {6, CS6}, {7, CS7}, {8, CS8}};
+constexpr Setting<tcflag_t> kParities[] = {
+    {kNoParity, 0},
+    {kOddParity, PARENB | PARODD},
+    {kEvenParity, PARENB},
+    {kMarkParity, PARENB | PARODD | CMSPAR},
+    {kSpaceParity, PARENB | CMSPAR},
+};
+
 bool Configure(int fd, const LineSettings& s) {
   termios tio;
   if (tcgetattr(fd, &tio) != 0) return false;
   cfmakeraw(&tio);
   speed_t speed;
-  if (!BaudConstant(s.baud, &speed)) return false;
+  tcflag_t byte_size, parity;
+  if (!Find(kBaudRates, s.baud, &speed) || !Find(kByteSizes, s.byte_size, &byte_size) ||
+      !Find(kParities, s.parity, &parity))
+    return false;
   cfsetispeed(&tio, speed);
   cfsetospeed(&tio, speed);
 
   tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS);
-  switch (s.byte_size) {
-    case 5: tio.c_cflag |= CS5; break;
-    case 6: tio.c_cflag |= CS6; break;
-    case 7: tio.c_cflag |= CS7; break;
-    case 8: tio.c_cflag |= CS8; break;
-    default: return false;
-  }
-  // Code 2 asks for one and a half stop bits, which termios cannot express: two is the
-  // nearest line setting that still reads every frame of a 1.5-stop-bit sender.
-  if (s.stop_bits == 2 || s.stop_bits == 3) tio.c_cflag |= CSTOPB;
-  switch (s.parity) {
-    case 0: break;
-    case 1: tio.c_cflag |= PARENB | PARODD; break;
-    case 2: tio.c_cflag |= PARENB; break;
-    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: tio.c_cflag |= PARENB | CMSPAR; break;
-    default: return false;
-  }
+  tio.c_cflag |= byte_size | parity;
+  // One and a half stop bits cannot be expressed in termios: two is the nearest line setting
+  // that still reads every frame of a 1.5-stop-bit sender.
+  if (s.stop_bits == kOneAndHalfStopBits || s.stop_bits == kTwoStopBits) tio.c_cflag |= CSTOPB;
   tio.c_cflag |= CLOCAL | CREAD;
+  // A read returns whatever has arrived, one byte or more, with no timer between bytes.
   tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   return tcsetattr(fd, TCSANOW, &tio) == 0;
@@ -76,6 +80,10 @@ bool Configure(int fd, const LineSettings& s) {
 constexpr auto kAnswerSpin = std::chrono::milliseconds(3);
 // A command that cannot be written within this long (the line is stuck) is given up.
 constexpr int kWriteTimeoutMs = 2000;
+// A tty's input buffer holds 4,096 bytes: one read takes everything that has arrived.
+constexpr std::size_t kReadChunkSize = 4096;
+// poll() without a time limit: the reader sleeps until the card or ClosePort wakes it.
+constexpr int kWaitForever = -1;
 
 }  // namespace
 
@@ -133,10 +141,10 @@ void PortLink::MarkClosed() {
 }
 
 void PortLink::ReadLoop() {
-  unsigned char chunk[4096];
+  unsigned char chunk[kReadChunkSize];
   for (;;) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    if (::poll(fds, std::size(fds), kWaitForever) < 0) {
       if (errno == EINTR) continue;
       break;
     }

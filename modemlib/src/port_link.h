@@ -22,11 +22,16 @@
 
 namespace k2760 {
 
+// InitPort's stop-bits codes; any other value means one stop bit.
+enum StopBitsCode { kOneStopBit = 1, kOneAndHalfStopBits = 2, kTwoStopBits = 3 };
+// InitPort's parity codes.
+enum ParityCode { kNoParity = 0, kOddParity = 1, kEvenParity = 2, kMarkParity = 3, kSpaceParity = 4 };
+
 struct LineSettings {
   int baud = 115200;
-  int byte_size = 8;
-  int stop_bits = 1;  // 1 one, 2 one and a half, 3 two, anything else one
-  int parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  int byte_size = 8;  // data bits
+  int stop_bits = kOneStopBit;
+  int parity = kNoParity;
 };
 
 // Receives the events the reader finds; the library's registered window.
@@ -45,9 +50,9 @@ class PortLink final : private ParserSink {
   ~PortLink() override;
 
   // One command: write, then wait up to `timeout_ms` for its answer (see transaction.h). Callers
-  // send one command at a time (the library serialises them). -12 once the link is closed.
+  // send one command at a time (the library serialises them). K2760_PORT_CLOSED once the link is closed.
   int Transact(const char* command, char* answer, int timeout_ms);
-  // Stops the reader and releases a waiting command (it returns -12). Idempotent.
+  // Stops the reader and releases a waiting command (it returns K2760_PORT_CLOSED). Idempotent.
   void Close();
 
  private:
@@ -72,7 +77,7 @@ class PortLink final : private ParserSink {
   bool wake_ = false;                 // the reader has news for answered_ after this chunk
   LineParser parser_{*this};
   bool pending_ = false;
-  bool closed_ = false;  // ClosePort, or the card is gone: every command returns -12
+  bool closed_ = false;  // ClosePort, or the card is gone: every command returns K2760_PORT_CLOSED
   int owed_answers_ = 0;  // answers still due to commands that timed out
   std::chrono::steady_clock::time_point debt_deadline_;  // when the newest debt is forgiven
   uint64_t command_serial_ = 0;   // serial of the newest command

@@ -1,34 +1,35 @@
 #include "set_query.h"
 
 #include "answer_text.h"
+#include "k2760.h"
 #include "command_text.h"
 
 namespace k2760 {
 
 int32_t QueryValue(const char* command, ValueParser parse, int32_t* value) {
-  if (value == nullptr) return -6;
-  return QueryCommand(command, [parse, value](std::string_view answer) {
+  if (value == nullptr) return K2760_BAD_ARGUMENT;
+  return QueryCommand(command, [parse, value](std::string_view answer) -> int32_t {
     int32_t parsed;
-    if (!parse(answer, &parsed)) return -6;
+    if (!parse(answer, &parsed)) return K2760_BAD_ARGUMENT;
     *value = parsed;
-    return 1;
+    return K2760_OK;
   });
 }
 
 int32_t SetOrQuery(const SetQuery& command, int32_t* value, int32_t set) {
-  if (value == nullptr) return -6;
+  if (value == nullptr) return K2760_BAD_ARGUMENT;
   if (set != 0) {
-    if (command.accepts != nullptr && !command.accepts(*value)) return -6;
+    if (command.accepts != nullptr && !command.accepts(*value)) return K2760_BAD_ARGUMENT;
     return SendCommand("%s%d\r", command.set_prefix, *value);
   }
   return QueryValue(command.query, command.parse, value);
 }
 
 int32_t SetOrQueryPair(const SetQueryPair& command, int32_t* first, int32_t* second, int32_t set) {
-  if (first == nullptr || second == nullptr) return -6;
+  if (first == nullptr || second == nullptr) return K2760_BAD_ARGUMENT;
   if (set != 0) return SendCommand("%s%d,%d\r", command.set_prefix, *first, *second);
-  return QueryCommand(command.query, [&](std::string_view answer) {
-    return command.parse(answer, first, second) ? 1 : -6;
+  return QueryCommand(command.query, [&](std::string_view answer) -> int32_t {
+    return command.parse(answer, first, second) ? K2760_OK : K2760_BAD_ARGUMENT;
   });
 }
 

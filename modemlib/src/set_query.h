@@ -1,7 +1,7 @@
 // The "set or query" shape shared by many exports: `(int32_t* value, int32_t set)`.
 // Flag non-zero sends the set form "<prefix><value>\r" and returns the transaction result;
-// flag 0 sends the query, reads the value back out of the answer and returns 1 (-6 when the
-// answer lacks the value; the value is then left as it was).
+// flag 0 sends the query, reads the value back out of the answer and returns K2760_OK
+// (K2760_BAD_ARGUMENT when the answer lacks the value; the value is then left as it was).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@ namespace k2760 {
 // Reads the value out of a query's answer text; false when the field is missing.
 using ValueParser = bool (*)(std::string_view answer, int32_t* value);
 using PairParser = bool (*)(std::string_view answer, int32_t* first, int32_t* second);
-// Values the set form may send; the others are refused with -6 before anything is sent.
+// Values the set form may send; the others are refused with K2760_BAD_ARGUMENT before anything is
+// sent.
 using ValueCheck = bool (*)(int32_t value);
 
 struct SetQuery {
@@ -29,10 +30,11 @@ struct SetQueryPair {
 };
 
 // Sends `command` (a whole command line) and reads one number out of its answer into `value`:
-// 1, -6 when the answer lacks it (value untouched), or the transaction result.
+// K2760_OK, K2760_BAD_ARGUMENT when the answer lacks it (value untouched), or the transaction
+// result.
 int32_t QueryValue(const char* command, ValueParser parse, int32_t* value);
 
-// A null pointer is refused with -6 and nothing is sent.
+// A null pointer is refused with K2760_BAD_ARGUMENT and nothing is sent.
 int32_t SetOrQuery(const SetQuery& command, int32_t* value, int32_t set);
 int32_t SetOrQueryPair(const SetQueryPair& command, int32_t* first, int32_t* second, int32_t set);
 

@@ -10,9 +10,9 @@ inline constexpr std::size_t kAnswerSize = 2048;
 
 // Writes `command` (with its line end) to the card and waits up to the answer timeout.
 // On completion copies the answer text into `answer` (NUL-terminated, at most kAnswerSize - 1
-// bytes) and returns the answer's result (1 or -2). Returns -12 when the port is not open,
-// -11 on timeout (answer untouched). One caller at a time: a second thread waits until the
-// first one's command is answered or given up.
+// bytes) and returns the answer's result (K2760_OK or K2760_CARD_ERROR). Returns K2760_PORT_CLOSED
+// when the port is not open, K2760_TIMEOUT on timeout (answer untouched). One caller at a time: a
+// second thread waits until the first one's command is answered or given up.
 int Transact(const char* command, char* answer);
 
 // Keeps the card to the calling thread for the object's life, so that the commands of one

@@ -42,12 +42,15 @@ bool ParseVolume(std::string_view answer, int32_t* volume) {
   return true;
 }
 
+// A second field of this or more is no gain of its own: the fourth field holds it then.
+constexpr int32_t kGainInFourthField = 4;
+
 bool ParseMicrophoneGain(std::string_view answer, int32_t* gain) {
   AnswerCursor cursor(answer);
   NextToken(cursor, ",");
   int32_t second;
   if (!ReadNumber(NextToken(cursor, ","), &second)) return false;
-  if (second < 4) {
+  if (second < kGainInFourthField) {
     *gain = second;
     return true;
   }

@@ -44,11 +44,11 @@ int32_t AtQCCAV(void) { return SendCommand("AT$QCCAV\r"); }
 // Every hang-up the card confirms is reported as a call end with its duration, as the card's own
 // call-end notification is.
 int32_t At_CHV(void) {
-  return QueryCommand("AT+CHV\r", [](std::string_view answer) {
+  return QueryCommand("AT+CHV\r", [](std::string_view answer) -> int32_t {
     int32_t seconds;
-    if (!k2760::ParseCallDuration(answer, &seconds)) return -6;
+    if (!k2760::ParseCallDuration(answer, &seconds)) return K2760_BAD_ARGUMENT;
     k2760::PostEvent(K2760_EV_CALL_ENDED, seconds);
-    return 1;
+    return K2760_OK;
   });
 }
 
@@ -93,8 +93,8 @@ int32_t At_DIALVOX(int32_t hook) { return SendCommand("AT$FXHOOK=%d\r", hook); }
 // ---> AT+CDV*720       <--- OK     (cancel it)
 int32_t At_FORWARD(int32_t code, const char* number, int32_t set) {
   if (set == 0) return SendCommand("AT+CDV*%d0\r", code);
-  if (code == kUnregistrableCode) return -6;
+  if (code == kUnregistrableCode) return K2760_BAD_ARGUMENT;
   if (code == kCodeWithoutNumber) return SendCommand("AT+CDV*%d\r", code);
-  if (!IsCommandText(number)) return -6;
+  if (!IsCommandText(number)) return K2760_BAD_ARGUMENT;
   return SendCommand("AT+CDV*%d%s\r", code, number);
 }

@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -89,7 +92,7 @@ BENCHMARK(BM_BareWriteReadLoop)->UseRealTime();
 bool OpenOn(const k2760sim::SimulatedCard& card) {
   const int32_t params[2] = {3, 5000};
   InitComParam(params);
-  return InitPort(card.PortPath().c_str(), 115200, 8, 1, 0) == 1 && AtEx(0) == K2760_OK;
+  return InitPort(card.PortPath().c_str(), 115200, 8, 1, 0) == K2760_OK && AtEx(0) == K2760_OK;
 }
 
 void BM_LibraryRoundTrip(benchmark::State& state) {
@@ -128,7 +131,7 @@ void BM_PacedPhonebookRead(benchmark::State& state) {
   std::size_t wire_bytes = 0;
   for (auto _ : state) {
     wire_bytes = 0;
-    for (int index = 0; index < 250; ++index) {
+    for (int index = 0; index < K2760_PHONEBOOK_ENTRIES; ++index) {
       PbEntry entry;
       if (At_RDPB(1, index, &entry) != K2760_OK) return state.SkipWithError("entry not read");
       // The exchange on the wire: the command, then the card's answer in its usual shape.
@@ -143,6 +146,9 @@ void BM_PacedPhonebookRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PacedPhonebookRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// How long the idle port is watched; the counter's name carries it.
+constexpr auto kIdleSpan = std::chrono::seconds(5);
+
 double ProcessCpuSeconds() {
   rusage usage;
   getrusage(RUSAGE_SELF, &usage);
@@ -150,29 +156,62 @@ double ProcessCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Starts k2760-sim with its entries under `root`; its process id, or -1. `first_line` receives
+// the line it prints once ready.
+pid_t StartSimProcess(const char* root, std::string* first_line) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  char* const argv[] = {const_cast<char*>(K2760_SIM_BINARY), const_cast<char*>("--root"),
+                        const_cast<char*>(root), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, K2760_SIM_BINARY, &actions, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  char c;
+  while (pid > 0 && read(out[0], &c, 1) == 1 && c != '\n') first_line->push_back(c);
+  close(out[0]);
+  return pid;
+}
+
+// Ends the simulated card this bench started (by its id), reaps it and removes its root, which
+// it leaves empty.
+void StopSimProcess(pid_t pid, const char* root) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  rmdir(root);
+}
+
 // An open port with nothing to read: the reader must block, not poll. The card runs as its own
 // process so that the CPU measured here is the library's alone.
 void BM_IdleOpenPortCpu(benchmark::State& state) {
   char root[] = "/tmp/k2760-bench-XXXXXX";
   if (mkdtemp(root) == nullptr) return state.SkipWithError("no temporary directory");
-  const std::string start = std::string("exec ") + K2760_SIM_BINARY + " --root " + root;
-  FILE* sim = popen(start.c_str(), "r");
-  char line[512] = {};
-  if (sim == nullptr || fgets(line, sizeof line, sim) == nullptr) return state.SkipWithError("k2760-sim did not start");
+  std::string ready;
+  const pid_t sim = StartSimProcess(root, &ready);
+  if (sim < 0) return state.SkipWithError("k2760-sim did not start");
+  if (ready.empty()) {
+    StopSimProcess(sim, root);
+    return state.SkipWithError("k2760-sim did not start");
+  }
   const int32_t params[2] = {3, 5000};
   InitComParam(params);
   const std::string port = std::string(root) + "/dev/ttyK2760";
-  if (InitPort(port.c_str(), 115200, 8, 1, 0) != 1 || AtEx(0) != K2760_OK) return state.SkipWithError("port did not open");
+  if (InitPort(port.c_str(), 115200, 8, 1, 0) != K2760_OK || AtEx(0) != K2760_OK) {
+    StopSimProcess(sim, root);
+    return state.SkipWithError("port did not open");
+  }
   double cpu = 0;
   for (auto _ : state) {
     const double before = ProcessCpuSeconds();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // The idle time itself is what is measured: nothing is waited for, the port is only left open.
+    std::this_thread::sleep_for(kIdleSpan);
     cpu = ProcessCpuSeconds() - before;
   }
   ClosePort();
-  const std::string stop = std::string("pkill -f 'k2760-sim --root ") + root + "'";
-  (void)!system(stop.c_str());
-  pclose(sim);
+  StopSimProcess(sim, root);
   state.counters["cpu_ms_in_5s_idle"] = cpu * 1000.0;
 }
 BENCHMARK(BM_IdleOpenPortCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

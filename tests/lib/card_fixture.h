@@ -7,15 +7,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "k2760.h"
 #include "k2760sim/simulated_card.h"
+#include "wait_until.h"
 
 namespace k2760::testing {
 
@@ -84,17 +83,6 @@ class RecordingWindow : public K2760Window {
   std::vector<PostedEvent> events_;
 };
 
-// Polls `condition` until it holds; false when `timeout` passes first.
-inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  constexpr auto kPollInterval = std::chrono::milliseconds(2);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-  return true;
-}
-
 // Bytes written as the card's control language takes them (C escapes for line ends and the
 // backslash).
 inline std::string Escaped(std::string_view bytes) {
@@ -117,7 +105,7 @@ class CardTest : public ::testing::Test {
     ASSERT_TRUE(card_.Start());
     SetTimeout(2000);
     ModemEventNotify(&window_, 2025, 1);
-    ASSERT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), 1);
+    ASSERT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), K2760_OK);
     ASSERT_EQ(AtEx(0), K2760_OK);
   }
 

@@ -11,9 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "k2760.h"
 #include "transaction.h"
 
 namespace k2760::testing {
+
+// An answer as the card gives it with echo off: its information line, an empty line and OK.
+inline std::string Ok(const std::string& line) { return "\r\n" + line + "\r\n\r\nOK\r\n"; }
+// The card's refusal.
+inline const std::string kError = "\r\nERROR";
+
+// What the card's transaction returns for an answer after which an export returns `expected`:
+// the card's ERROR passes through; every other result comes from an answer completed with OK.
+inline int TransactionResultFor(int32_t expected) {
+  return expected == K2760_CARD_ERROR ? K2760_CARD_ERROR : K2760_OK;
+}
 
 class ScriptedCard {
  public:
@@ -25,9 +37,9 @@ class ScriptedCard {
   // The next command completes with `result` and the answer bytes `text`.
   void Will(int result, std::string text) { script_.push_back({result, std::move(text)}); }
   // The next command is answered OK after an information line (echo off).
-  void WillAnswer(const std::string& line) { Will(1, "\r\n" + line + "\r\n\r\nOK\r\n"); }
-  void WillAnswerOk() { Will(1, "\r\nOK\r\n"); }
-  void WillAnswerError() { Will(-2, "\r\nERROR"); }
+  void WillAnswer(const std::string& line) { Will(K2760_OK, Ok(line)); }
+  void WillAnswerOk() { Will(K2760_OK, "\r\nOK\r\n"); }
+  void WillAnswerError() { Will(K2760_CARD_ERROR, kError); }
 
   const std::vector<std::string>& commands() const { return commands_; }
 
@@ -42,7 +54,7 @@ class ScriptedCard {
     card->commands_.emplace_back(command);
     if (card->script_.empty()) {
       ADD_FAILURE() << "no answer scripted for " << command;
-      return -11;
+      return K2760_TIMEOUT;
     }
     const Reply reply = card->script_.front();
     card->script_.pop_front();
@@ -68,8 +80,8 @@ struct SentCase {
 inline void ExpectEachSends(const std::vector<SentCase>& cases) {
   for (const SentCase& c : cases) {
     ScriptedCard card;
-    card.Will(1, c.answer);
-    EXPECT_EQ(c.call(), 1) << c.what;
+    card.Will(K2760_OK, c.answer);
+    EXPECT_EQ(c.call(), K2760_OK) << c.what;
     EXPECT_EQ(card.commands(), std::vector<std::string>{c.command}) << c.what;
   }
 }

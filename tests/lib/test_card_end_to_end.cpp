@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "card_fixture.h"
@@ -23,6 +23,15 @@ constexpr int32_t kUimBook = 1;
 constexpr int32_t kCardBook = 0;
 constexpr int32_t kSearchByName = 1;
 
+// The seconds the card counts its call connected, read off its "state" line; -1 when missing.
+int ConnectedSeconds(k2760sim::SimulatedCard& card) {
+  constexpr std::string_view kCall = "\"call\":{";
+  constexpr std::string_view kSeconds = "\"seconds\":";
+  const std::string state = card.Control("state");
+  const std::size_t call = state.find(kCall);
+  const std::size_t at = call == std::string::npos ? call : state.find(kSeconds, call);
+  return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + kSeconds.size());
+}
 
 class PhonebookEndToEnd : public CardTest, public ::testing::WithParamInterface<int32_t> {};
 
@@ -138,7 +147,8 @@ TEST_F(CardTest, DialledCallAlertsConnectsAndHangsUp) {
   ASSERT_TRUE(window_.WaitFor(K2760_EV_REMOTE_ALERTING, 3s));
   Control("answer");
   ASSERT_TRUE(window_.WaitFor(K2760_EV_CALL_CONNECTED, 3s));
-  std::this_thread::sleep_for(1100ms);
+  // Until the card counts a whole second connected, so a duration of 0 could not pass.
+  ASSERT_TRUE(testing::WaitUntil([&] { return ConnectedSeconds(card_) >= 1; }, 3s));
   ASSERT_EQ(At_CHV(), K2760_OK);
   testing::PostedEvent ended;
   ASSERT_TRUE(window_.WaitFor(K2760_EV_CALL_ENDED, 1s, &ended));

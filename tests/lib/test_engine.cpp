@@ -26,19 +26,19 @@ TEST(EngineWithoutPort, EveryCommandReturnsPortClosed) {
 }
 
 TEST(EngineWithoutPort, OpeningAMissingDeviceFails) {
-  EXPECT_EQ(InitPort("/nonexistent/ttyK2760", 115200, 8, 1, 0), 0);
-  EXPECT_EQ(InitPort("ttyNoSuchCard", 115200, 8, 1, 0), 0);
+  EXPECT_EQ(InitPort("/nonexistent/ttyK2760", 115200, 8, 1, 0), K2760_OPEN_FAILED);
+  EXPECT_EQ(InitPort("ttyNoSuchCard", 115200, 8, 1, 0), K2760_OPEN_FAILED);
   EXPECT_EQ(At(), K2760_PORT_CLOSED);
 }
 
 TEST(EngineWithoutPort, LineSettingsTermiosCannotCarryAreRefused) {
   k2760sim::SimulatedCard card;
   ASSERT_TRUE(card.Start());
-  EXPECT_EQ(InitPort(card.PortPath().c_str(), 12345, 8, 1, 0), 0);   // no such baud rate
-  EXPECT_EQ(InitPort(card.PortPath().c_str(), 115200, 9, 1, 0), 0);  // no 9-bit bytes
-  EXPECT_EQ(InitPort(card.PortPath().c_str(), 115200, 8, 1, 7), 0);  // no parity 7
+  EXPECT_EQ(InitPort(card.PortPath().c_str(), 12345, 8, 1, 0), K2760_OPEN_FAILED);   // no such baud rate
+  EXPECT_EQ(InitPort(card.PortPath().c_str(), 115200, 9, 1, 0), K2760_OPEN_FAILED);  // no 9-bit bytes
+  EXPECT_EQ(InitPort(card.PortPath().c_str(), 115200, 8, 1, 7), K2760_OPEN_FAILED);  // no parity 7
   // One and a half stop bits (code 2) open with the nearest setting.
-  EXPECT_EQ(InitPort(card.PortPath().c_str(), 115200, 8, 2, 0), 1);
+  EXPECT_EQ(InitPort(card.PortPath().c_str(), 115200, 8, 2, 0), K2760_OK);
   ClosePort();
 }
 
@@ -47,7 +47,7 @@ TEST(EngineWithoutPort, WithoutAnAnswerTimeoutACommandDoesNotWait) {
   ASSERT_TRUE(card.Start());
   const int32_t no_wait[2] = {3, 0};
   InitComParam(no_wait);
-  ASSERT_EQ(InitPort(card.PortPath().c_str(), 115200, 8, 1, 0), 1);
+  ASSERT_EQ(InitPort(card.PortPath().c_str(), 115200, 8, 1, 0), K2760_OK);
   card.Control("silent on");
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(At(), K2760_TIMEOUT);
@@ -65,7 +65,7 @@ TEST_F(CardTest, ProbeAndEchoAreAnswered) {
 }
 
 TEST_F(CardTest, SecondOpenWhileOpenIsRefused) {
-  EXPECT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), 0);
+  EXPECT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), K2760_OPEN_FAILED);
   EXPECT_EQ(At(), K2760_OK);  // the first link is untouched
 }
 
@@ -162,7 +162,7 @@ TEST_F(CardTest, ClosingThePortReleasesAWaitingCommand) {
 
 TEST_F(CardTest, PortCanBeClosedAndOpenedAgain) {
   ClosePort();
-  ASSERT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), 1);
+  ASSERT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), K2760_OK);
   EXPECT_EQ(At(), K2760_OK);
 }
 
@@ -182,13 +182,13 @@ TEST_F(CardTest, UnplugReleasesTheWaitingCommandAndRefusesEveryLaterOne) {
   EXPECT_EQ(At(), K2760_PORT_CLOSED);
   EXPECT_EQ(AtEx(0), K2760_PORT_CLOSED);
   EXPECT_LT(std::chrono::steady_clock::now() - later, 1s);
-  EXPECT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), 0);  // still open until closed
+  EXPECT_EQ(InitPort(card_.PortPath().c_str(), 115200, 8, 1, 0), K2760_OPEN_FAILED);  // still open until closed
 
   ClosePort();  // the reader has ended: no more events can come
   EXPECT_EQ(window_.Count(K2760_EV_PORT_LOST), 1u);
   k2760sim::SimulatedCard replugged;
   ASSERT_TRUE(replugged.Start());
-  ASSERT_EQ(InitPort(replugged.PortPath().c_str(), 115200, 8, 1, 0), 1);
+  ASSERT_EQ(InitPort(replugged.PortPath().c_str(), 115200, 8, 1, 0), K2760_OK);
   EXPECT_EQ(At(), K2760_OK);
   ClosePort();
 }

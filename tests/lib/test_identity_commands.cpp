@@ -15,10 +15,10 @@
 
 namespace {
 
+using k2760::testing::kError;
+using k2760::testing::Ok;
 using k2760::testing::ScriptedCard;
-
-std::string Ok(const std::string& line) { return "\r\n" + line + "\r\n\r\nOK\r\n"; }
-const std::string kError = "\r\nERROR";
+using k2760::testing::TransactionResultFor;
 
 // A caller buffer with a fence behind it, to see both what was written and that nothing more.
 struct FencedBuffer {
@@ -44,9 +44,9 @@ TEST(IdentityTexts, ReadsCutsAndRefusesAnswers) {
   // 58 bytes, then a two-byte character that would end past the 59 the buffer holds.
   const std::string split_character = std::string(58, 'a') + "\xD6\xD0" + "b";
   const Case cases[] = {
-      {"GMI", At_GMI, 99, Ok("+GMI: TARVO TECHNOLOGY"), 1, "TARVO TECHNOLOGY"},
-      {"GMI without colon", At_GMI, 99, Ok("TARVO"), -6, ""},
-      {"GMI card error", At_GMI, 99, kError, -2, ""},
+      {"GMI", At_GMI, 99, Ok("+GMI: TARVO TECHNOLOGY"), K2760_OK, "TARVO TECHNOLOGY"},
+      {"GMI without colon", At_GMI, 99, Ok("TARVO"), K2760_BAD_ARGUMENT, ""},
+      {"GMI card error", At_GMI, 99, kError, K2760_CARD_ERROR, ""},
       {"GMR length", At_GMR, 60, Ok("+GMR: K2760-V1.02 2005/06/01"), 22, "K2760-V1.02 2005/06/01"},
       {"GMR cut", At_GMR, 60, Ok("+GMR: " + long_revision), 59, long_revision.substr(0, 59)},
       {"GMR keeps characters whole", At_GMR, 60, Ok("+GMR: " + split_character), 58,
@@ -56,16 +56,16 @@ TEST(IdentityTexts, ReadsCutsAndRefusesAnswers) {
       {"MDN empty", At_MDN, 20, Ok("$HTGTNO:"), 0, ""},
       {"MIN", At_MIN, 20, Ok("+MIN: 4601234567"), 10, "4601234567"},
       {"MIN cut", At_MIN, 20, Ok("+MIN: 1234567890123456789012345"), 19, "1234567890123456789"},
-      {"GSN", At_GSN, 25, Ok("+GSN: 0x8F3A21B4"), 1, "0x8F3A21B4"},
-      {"GSN first word", At_GSN, 25, Ok("+GSN: 8F3A21B4 SPARE"), 1, "8F3A21B4"},
-      {"GSN without space", At_GSN, 25, Ok("+GSN:8F3A21B4"), -6, ""},
-      {"ESN", At_ESN, 25, Ok("$HTRDESN: 8F3A21B4"), 1, "8F3A21B4"},
-      {"AINF", At_AINF, 65, Ok("+AINF: 460030912345678"), 1, "460030912345678"},
+      {"GSN", At_GSN, 25, Ok("+GSN: 0x8F3A21B4"), K2760_OK, "0x8F3A21B4"},
+      {"GSN first word", At_GSN, 25, Ok("+GSN: 8F3A21B4 SPARE"), K2760_OK, "8F3A21B4"},
+      {"GSN without space", At_GSN, 25, Ok("+GSN:8F3A21B4"), K2760_BAD_ARGUMENT, ""},
+      {"ESN", At_ESN, 25, Ok("$HTRDESN: 8F3A21B4"), K2760_OK, "8F3A21B4"},
+      {"AINF", At_AINF, 65, Ok("+AINF: 460030912345678"), K2760_OK, "460030912345678"},
       {"AINF cut", At_AINF, 65, Ok("+AINF: " + std::string(70, '7')), 1, std::string(64, '7')},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     FencedBuffer buffer(c.size);
     EXPECT_EQ(c.read(buffer.data()), c.result) << c.name;
     if (c.result >= 0)
@@ -88,31 +88,31 @@ TEST(IdentityNumbers, ReadsStatusAndSettingValues) {
     return [export_fn](int32_t* v) { return export_fn(v, 0); };
   };
   const Case cases[] = {
-      {"RUIM", At_RUIM, Ok("$HTUSTS:2"), 1, 2},
-      {"RUIM spaced", At_RUIM, Ok("$HTUSTS: 3"), 1, 3},
-      {"RUIM empty", At_RUIM, Ok("$HTUSTS:"), -6, -77},
-      {"RUIM not a number", At_RUIM, Ok("$HTUSTS:READY"), -6, -77},
-      {"RUIM no colon", At_RUIM, "\r\nOK\r\n", -6, -77},
-      {"RUIM card error", At_RUIM, kError, -2, -77},
-      {"CDMA", At_CDMA, Ok("$HTPING:2"), 1, 2},
-      {"RSSI", At_RSSI, Ok("$HTRSSI:75"), 1, 75},
-      {"ROAM", At_ROAM, Ok("$HTROAM:1"), 1, 1},
-      {"SKTTIME", At_SKTTIME, Ok("*SKT*TIME: 1230"), 1, (16 + 2) * 3600 + (48 + 0) * 60 + 18},
-      {"SKTTIME short", At_SKTTIME, Ok("*SKT*TIME: 12"), -6, -77},
-      {"SKTTIME not digits", At_SKTTIME, Ok("*SKT*TIME: 12A4"), -6, -77},
-      {"SLEEP", query(At_SLEEP), Ok("+SLEEP: 1"), 1, 1},
-      {"SLEEP missing", query(At_SLEEP), Ok("+SLEEP:"), -6, -77},
-      {"IPR", query(At_IPR), Ok("+IPR: 115200"), 1, 115200},
-      {"CRM", query(At_CRM), Ok("+CRM: 2"), 1, 2},
-      {"CTA", query(At_CTA), Ok("+CTA:30"), 1, 30},
-      {"SCT", query(At_SCT), Ok("+SCT: 0"), 1, 0},
-      {"SCT card error", query(At_SCT), kError, -2, -77},
-      {"CREG", [](int32_t* v) { return At_CREG(1, v); }, Ok("+CREG: 1,5"), 1, 5},
-      {"CREG without status", [](int32_t* v) { return At_CREG(1, v); }, Ok("+CREG: 1"), -6, -77},
+      {"RUIM", At_RUIM, Ok("$HTUSTS:2"), K2760_OK, 2},
+      {"RUIM spaced", At_RUIM, Ok("$HTUSTS: 3"), K2760_OK, 3},
+      {"RUIM empty", At_RUIM, Ok("$HTUSTS:"), K2760_BAD_ARGUMENT, -77},
+      {"RUIM not a number", At_RUIM, Ok("$HTUSTS:READY"), K2760_BAD_ARGUMENT, -77},
+      {"RUIM no colon", At_RUIM, "\r\nOK\r\n", K2760_BAD_ARGUMENT, -77},
+      {"RUIM card error", At_RUIM, kError, K2760_CARD_ERROR, -77},
+      {"CDMA", At_CDMA, Ok("$HTPING:2"), K2760_OK, 2},
+      {"RSSI", At_RSSI, Ok("$HTRSSI:75"), K2760_OK, 75},
+      {"ROAM", At_ROAM, Ok("$HTROAM:1"), K2760_OK, 1},
+      {"SKTTIME", At_SKTTIME, Ok("*SKT*TIME: 1230"), K2760_OK, (16 + 2) * 3600 + (48 + 0) * 60 + 18},
+      {"SKTTIME short", At_SKTTIME, Ok("*SKT*TIME: 12"), K2760_BAD_ARGUMENT, -77},
+      {"SKTTIME not digits", At_SKTTIME, Ok("*SKT*TIME: 12A4"), K2760_BAD_ARGUMENT, -77},
+      {"SLEEP", query(At_SLEEP), Ok("+SLEEP: 1"), K2760_OK, 1},
+      {"SLEEP missing", query(At_SLEEP), Ok("+SLEEP:"), K2760_BAD_ARGUMENT, -77},
+      {"IPR", query(At_IPR), Ok("+IPR: 115200"), K2760_OK, 115200},
+      {"CRM", query(At_CRM), Ok("+CRM: 2"), K2760_OK, 2},
+      {"CTA", query(At_CTA), Ok("+CTA:30"), K2760_OK, 30},
+      {"SCT", query(At_SCT), Ok("+SCT: 0"), K2760_OK, 0},
+      {"SCT card error", query(At_SCT), kError, K2760_CARD_ERROR, -77},
+      {"CREG", [](int32_t* v) { return At_CREG(1, v); }, Ok("+CREG: 1,5"), K2760_OK, 5},
+      {"CREG without status", [](int32_t* v) { return At_CREG(1, v); }, Ok("+CREG: 1"), K2760_BAD_ARGUMENT, -77},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     int32_t value = -77;
     EXPECT_EQ(c.read(&value), c.result) << c.name;
     EXPECT_EQ(value, c.value) << c.name;
@@ -134,18 +134,18 @@ TEST(IdentityNumbers, ReadsNumberPairs) {
     return result;
   };
   const Case cases[] = {
-      {"CSQ", csq, Ok("+CSQ: 20,99"), 1, 20, 99},
-      {"CSQ spaced", csq, Ok("+CSQ: 20, 99"), 1, 20, 99},
-      {"CSQ one number", csq, Ok("+CSQ: 20"), -6, -1, -1},
-      {"CSQ second missing", csq, Ok("+CSQ: 20,"), -6, -1, -1},
-      {"ICF", [](int32_t* a, int32_t* b) { return At_ICF(a, b, 0); }, Ok("+ICF: 3,3"), 1, 3, 3},
-      {"IFC", [](int32_t* a, int32_t* b) { return At_IFC(a, b, 0); }, Ok("+IFC: 2,0"), 1, 2, 0},
-      {"IFC card error", [](int32_t* a, int32_t* b) { return At_IFC(a, b, 0); }, kError, -2, -1,
+      {"CSQ", csq, Ok("+CSQ: 20,99"), K2760_OK, 20, 99},
+      {"CSQ spaced", csq, Ok("+CSQ: 20, 99"), K2760_OK, 20, 99},
+      {"CSQ one number", csq, Ok("+CSQ: 20"), K2760_BAD_ARGUMENT, -1, -1},
+      {"CSQ second missing", csq, Ok("+CSQ: 20,"), K2760_BAD_ARGUMENT, -1, -1},
+      {"ICF", [](int32_t* a, int32_t* b) { return At_ICF(a, b, 0); }, Ok("+ICF: 3,3"), K2760_OK, 3, 3},
+      {"IFC", [](int32_t* a, int32_t* b) { return At_IFC(a, b, 0); }, Ok("+IFC: 2,0"), K2760_OK, 2, 0},
+      {"IFC card error", [](int32_t* a, int32_t* b) { return At_IFC(a, b, 0); }, kError, K2760_CARD_ERROR, -1,
        -1},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     int32_t first = -1, second = -1;
     EXPECT_EQ(c.read(&first, &second), c.result) << c.name;
     EXPECT_EQ(first, c.first) << c.name;
@@ -188,23 +188,23 @@ TEST_F(NetworkTime, WritesTheDateAndReturnsCalendarSeconds) {
       {Ok("$HTTIME: 20050612143005"), 1118586605, "2005-06-12 14:30:05"},
       {Ok("$HTTIME:20040229235959"), 1078099199, "2004-02-29 23:59:59"},
       {Ok("$HTTIME: 20380119031407"), 2147483647, "2038-01-19 03:14:07"},
-      {Ok("$HTTIME: 20380119031408"), -6, nullptr},  // past what the result can carry
-      {Ok("$HTTIME: 19691231235959"), -6, nullptr},  // before 1970
-      {Ok("$HTTIME: 20050230120000"), -6, nullptr},  // 30 February
-      {Ok("$HTTIME: 20051312120000"), -6, nullptr},
-      {Ok("$HTTIME: 20050600120000"), -6, nullptr},
-      {Ok("$HTTIME: 20050612243005"), -6, nullptr},
-      {Ok("$HTTIME: 20050612146005"), -6, nullptr},
-      {Ok("$HTTIME: 20050612143060"), -6, nullptr},
-      {Ok("$HTTIME: 00000000000000"), -6, nullptr},  // the card has no network time yet
-      {Ok("$HTTIME: 2005061214300"), -6, nullptr},
-      {Ok("$HTTIME: 2005O612143005"), -6, nullptr},
-      {Ok("$HTTIME:"), -6, nullptr},
-      {kError, -2, nullptr},
+      {Ok("$HTTIME: 20380119031408"), K2760_BAD_ARGUMENT, nullptr},  // past what the result can carry
+      {Ok("$HTTIME: 19691231235959"), K2760_BAD_ARGUMENT, nullptr},  // before 1970
+      {Ok("$HTTIME: 20050230120000"), K2760_BAD_ARGUMENT, nullptr},  // 30 February
+      {Ok("$HTTIME: 20051312120000"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME: 20050600120000"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME: 20050612243005"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME: 20050612146005"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME: 20050612143060"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME: 00000000000000"), K2760_BAD_ARGUMENT, nullptr},  // the card has no network time yet
+      {Ok("$HTTIME: 2005061214300"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME: 2005O612143005"), K2760_BAD_ARGUMENT, nullptr},
+      {Ok("$HTTIME:"), K2760_BAD_ARGUMENT, nullptr},
+      {kError, K2760_CARD_ERROR, nullptr},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     FencedBuffer buffer(20);
     EXPECT_EQ(At_TIME(buffer.data()), c.result) << c.answer;
     if (c.text != nullptr)
@@ -232,14 +232,14 @@ TEST(ServiceDigit, ReadsTheNinthByte) {
   const Case cases[] = {
       {Ok("+CAD: 1"), 1},
       {Ok("+CAD: 0"), 0},
-      {"\r\nOK\r\n", -6},      // too short to hold the digit
-      {Ok("+CAD: X"), -6},
-      {Ok("+CAD:1"), -6},      // the digit is not where echo-off answers put it
-      {kError, -2},
+      {"\r\nOK\r\n", K2760_BAD_ARGUMENT},      // too short to hold the digit
+      {Ok("+CAD: X"), K2760_BAD_ARGUMENT},
+      {Ok("+CAD:1"), K2760_BAD_ARGUMENT},      // the digit is not where echo-off answers put it
+      {kError, K2760_CARD_ERROR},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     EXPECT_EQ(At_CAD(), c.result) << c.answer;
   }
 }
@@ -256,13 +256,13 @@ TEST(ModelText, SplitsTheWords) {
       {Ok("+GMM: K2760 " + std::string(19, 'n')), 19, "K2760", std::string(19, 'n')},
       {Ok("+GMM: K2760 " + std::string(20, 'n')), 10, "K2760", std::string(10, 'n')},
       {Ok("+GMM: " + std::string(30, 'm') + " X"), 1, std::string(24, 'm'), "X"},
-      {Ok("+GMM: K2760"), -6, "", ""},
-      {Ok("+GMM: K2760 "), -6, "", ""},
-      {kError, -2, "", ""},
+      {Ok("+GMM: K2760"), K2760_BAD_ARGUMENT, "", ""},
+      {Ok("+GMM: K2760 "), K2760_BAD_ARGUMENT, "", ""},
+      {kError, K2760_CARD_ERROR, "", ""},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     FencedBuffer first(25), second(25);
     EXPECT_EQ(At_GMM(first.data(), second.data()), c.result) << c.answer;
     if (c.result > 0) {
@@ -279,7 +279,7 @@ TEST(NamParameters, FillsSevenCutFields) {
   ScriptedCard card;
   card.WillAnswer("$HTDRNI: 460,03,1,13,5,1,123456789012");
   char nam[7][10];
-  ASSERT_EQ(At_NAM(nam), 1);
+  ASSERT_EQ(At_NAM(nam), K2760_OK);
   const char* expected[7] = {"460", "03", "1", "13", "5", "1", "12345678"};
   for (int i = 0; i < 7; ++i) EXPECT_STREQ(nam[i], expected[i]) << i;
 }
@@ -287,10 +287,10 @@ TEST(NamParameters, FillsSevenCutFields) {
 TEST(NamParameters, LeavesTheRecordOnAShortAnswer) {
   for (const std::string& answer : {Ok("$HTDRNI: 460,03,1,13,5,1"), Ok("$HTDRNI"), kError}) {
     ScriptedCard card;
-    card.Will(answer == kError ? -2 : 1, answer);
+    card.Will(answer == kError ? K2760_CARD_ERROR : K2760_OK, answer);
     char nam[7][10];
     std::memset(nam, '#', sizeof nam);
-    EXPECT_EQ(At_NAM(nam), answer == kError ? -2 : -6) << answer;
+    EXPECT_EQ(At_NAM(nam), answer == kError ? K2760_CARD_ERROR : K2760_BAD_ARGUMENT) << answer;
     EXPECT_EQ(std::string(&nam[0][0], sizeof nam), std::string(sizeof nam, '#')) << answer;
   }
 }
@@ -303,15 +303,15 @@ TEST(NetworkInformation, ReadsSevenNumbersOrNothing) {
   };
   const std::vector<int32_t> untouched(7, -1);
   const Case cases[] = {
-      {Ok("$HTRNET: 13824,1,283,460,3,0,2"), 1, {13824, 1, 283, 460, 3, 0, 2}},
-      {Ok("$HTRNET:13824, 1, 283, 460, 3, 0, -2"), 1, {13824, 1, 283, 460, 3, 0, -2}},
-      {Ok("$HTRNET: 13824,1,283,460,3,0"), -6, untouched},
-      {Ok("$HTRNET: 13824,1,283,460,3,0,X"), -6, untouched},
-      {Ok("$HTRNET: 13824,1,,460,3,0,2"), -6, untouched},
+      {Ok("$HTRNET: 13824,1,283,460,3,0,2"), K2760_OK, {13824, 1, 283, 460, 3, 0, 2}},
+      {Ok("$HTRNET:13824, 1, 283, 460, 3, 0, -2"), K2760_OK, {13824, 1, 283, 460, 3, 0, -2}},
+      {Ok("$HTRNET: 13824,1,283,460,3,0"), K2760_BAD_ARGUMENT, untouched},
+      {Ok("$HTRNET: 13824,1,283,460,3,0,X"), K2760_BAD_ARGUMENT, untouched},
+      {Ok("$HTRNET: 13824,1,,460,3,0,2"), K2760_BAD_ARGUMENT, untouched},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(1, c.answer);
+    card.Will(K2760_OK, c.answer);
     std::vector<int32_t> info(7, -1);
     EXPECT_EQ(At_NETINFO(info.data()), c.result) << c.answer;
     EXPECT_EQ(info, c.info) << c.answer;
@@ -326,21 +326,21 @@ TEST(CardType, TakesTheKindAndTheTextOfAnOKind) {
     std::string text;
   };
   const Case cases[] = {
-      {Ok("=CTYPE: OUIM"), 1, 'O', "UIM"},
-      {Ok("=CTYPE: R"), 1, 'R', ""},
-      {Ok("=CTYPE: RUIM"), 1, 'R', ""},
-      {Ok("=CTYPE: O" + std::string(30, 'u')), 1, 'O', std::string(19, 'u')},
-      {Ok("=CTYPE:"), -6, '#', "#"},
-      {kError, -2, '#', "#"},
+      {Ok("=CTYPE: OUIM"), K2760_OK, 'O', "UIM"},
+      {Ok("=CTYPE: R"), K2760_OK, 'R', ""},
+      {Ok("=CTYPE: RUIM"), K2760_OK, 'R', ""},
+      {Ok("=CTYPE: O" + std::string(30, 'u')), K2760_OK, 'O', std::string(19, 'u')},
+      {Ok("=CTYPE:"), K2760_BAD_ARGUMENT, '#', "#"},
+      {kError, K2760_CARD_ERROR, '#', "#"},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    card.Will(c.result == -2 ? -2 : 1, c.answer);
+    card.Will(TransactionResultFor(c.result), c.answer);
     char kind = '#';
     FencedBuffer text(20);
     EXPECT_EQ(At_CTYPE(&kind, text.data()), c.result) << c.answer;
     EXPECT_EQ(kind, c.kind) << c.answer;
-    if (c.result == 1)
+    if (c.result == K2760_OK)
       EXPECT_EQ(text.text(), c.text) << c.answer;
     else
       EXPECT_TRUE(text.untouched()) << c.answer;
@@ -352,15 +352,15 @@ TEST(ConfigurationListing, CopiesTheWholeAnswer) {
   const std::string listing = "\r\nACTIVE PROFILE:\r\nE0 Q0 V1 X4 &C1 &D2\r\n\r\nOK\r\n";
   {
     ScriptedCard card;
-    card.Will(1, listing);
+    card.Will(K2760_OK, listing);
     std::vector<char> buffer(2048, '#');
-    EXPECT_EQ(AtV(buffer.data()), 1);
+    EXPECT_EQ(AtV(buffer.data()), K2760_OK);
     EXPECT_STREQ(buffer.data(), listing.c_str());
   }
   ScriptedCard card;
   card.WillAnswerError();
   std::vector<char> buffer(2048, '#');
-  EXPECT_EQ(AtV(buffer.data()), -2);
+  EXPECT_EQ(AtV(buffer.data()), K2760_CARD_ERROR);
   EXPECT_EQ(buffer, std::vector<char>(2048, '#'));
 }
 
@@ -374,16 +374,16 @@ TEST(SetMin, ReportsWhichStepFailed) {
     size_t sent;
   };
   const Case cases[] = {
-      {"both accepted", "000000", "4601234567", {1, 1}, 1, 2},
-      {"wrong code", "999999", "4601234567", {-2}, -3, 1},
-      {"code too long", "1234567890123456789012", "4601234567", {}, -3, 0},
-      {"MIN refused", "000000", "4601234567", {1, -2}, -5, 2},
-      {"MIN unanswered", "000000", "4601234567", {1, -11}, -4, 2},
-      {"MIN too long", "000000", "123456789012345678901", {1}, -4, 1},
+      {"both accepted", "000000", "4601234567", {K2760_OK, K2760_OK}, K2760_OK, 2},
+      {"wrong code", "999999", "4601234567", {K2760_CARD_ERROR}, K2760_SETMIN_CODE_REFUSED, 1},
+      {"code too long", "1234567890123456789012", "4601234567", {}, K2760_SETMIN_CODE_REFUSED, 0},
+      {"MIN refused", "000000", "4601234567", {K2760_OK, K2760_CARD_ERROR}, K2760_SETMIN_MIN_REFUSED, 2},
+      {"MIN unanswered", "000000", "4601234567", {K2760_OK, K2760_TIMEOUT}, K2760_SETMIN_FAILED, 2},
+      {"MIN too long", "000000", "123456789012345678901", {K2760_OK}, K2760_SETMIN_FAILED, 1},
   };
   for (const Case& c : cases) {
     ScriptedCard card;
-    for (int r : c.results) card.Will(r, r == 1 ? "\r\nOK\r\n" : "\r\nERROR");
+    for (int r : c.results) card.Will(r, r == K2760_OK ? "\r\nOK\r\n" : kError);
     EXPECT_EQ(At_SETMIN(c.code, c.min), c.result) << c.name;
     EXPECT_EQ(card.commands().size(), c.sent) << c.name;
   }
@@ -417,7 +417,7 @@ TEST(TextArguments, RefusesWhatWouldNotFitOrWouldBreakTheCommand) {
   for (const Case& c : cases) {
     ScriptedCard card;
     if (c.sent) card.WillAnswerOk();
-    EXPECT_EQ(c.send(), c.sent ? 1 : -6) << c.name;
+    EXPECT_EQ(c.send(), c.sent ? K2760_OK : K2760_BAD_ARGUMENT) << c.name;
     EXPECT_EQ(card.commands().size(), c.sent ? 1u : 0u) << c.name;
   }
 }
@@ -496,13 +496,13 @@ TEST(IdentityCommands, SendTheirCommandText) {
 TEST(IdentityCommands, ReportThePortClosedWhenNoPortIsOpen) {
   int32_t value = -77;
   char buf[99] = "untouched";
-  EXPECT_EQ(At(), -12);
-  EXPECT_EQ(At_RUIM(&value), -12);
-  EXPECT_EQ(At_SLEEP(&value, 0), -12);
-  EXPECT_EQ(At_SLEEP(&value, 1), -6);  // -77 is refused before the port is asked
-  EXPECT_EQ(At_GMI(buf), -12);
-  EXPECT_EQ(At_TIME(buf), -12);
-  EXPECT_EQ(At_SETMIN("000000", "4601234567"), -12);
+  EXPECT_EQ(At(), K2760_PORT_CLOSED);
+  EXPECT_EQ(At_RUIM(&value), K2760_PORT_CLOSED);
+  EXPECT_EQ(At_SLEEP(&value, 0), K2760_PORT_CLOSED);
+  EXPECT_EQ(At_SLEEP(&value, 1), K2760_BAD_ARGUMENT);  // -77 is refused before the port is asked
+  EXPECT_EQ(At_GMI(buf), K2760_PORT_CLOSED);
+  EXPECT_EQ(At_TIME(buf), K2760_PORT_CLOSED);
+  EXPECT_EQ(At_SETMIN("000000", "4601234567"), K2760_PORT_CLOSED);
   EXPECT_EQ(value, -77);
   EXPECT_STREQ(buf, "untouched");
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "k2760.h"
 #include "line_parser.h"
 #include "message_answers.h"
 
@@ -20,6 +21,13 @@ std::string Escape(std::string_view text) {
     else out += static_cast<char>(c);
   }
   return out;
+}
+
+// The result an answer completed with, as the log shows it.
+std::string ResultName(int result) {
+  if (result == K2760_OK) return "OK";
+  if (result == K2760_CARD_ERROR) return "CARD_ERROR";
+  return std::to_string(result);
 }
 
 // Plays the engine's part: a command is pending from byte `command_at` until its answer completes.
@@ -56,11 +64,11 @@ class Recorder final : public ParserSink {
   void OnAnswer(int result, std::string_view text) override {
     pending_ = false;
     answers_.emplace_back(text);
-    log_.push_back("answer " + std::to_string(result) + " '" + Escape(text) + "' @" + std::to_string(fed_));
+    log_.push_back("answer " + ResultName(result) + " '" + Escape(text) + "' @" + std::to_string(fed_));
   }
   void OnEvent(uint32_t code, intptr_t param, std::string_view caller) override {
     std::string entry = "event " + std::to_string(code) + " " + std::to_string(param);
-    if (code == 24 || code == 25) entry += " '" + std::string(caller) + "'";
+    if (code == K2760_EV_RINGING || code == K2760_EV_CALL_WAITING) entry += " '" + std::string(caller) + "'";
     events_.push_back(entry);
     log_.push_back(entry + " @" + std::to_string(fed_));
   }
@@ -96,60 +104,60 @@ const std::string kMessageWithLineFeed = "$HTRXRM:3,12,13800138000,06/12,14:30,h
 INSTANTIATE_TEST_SUITE_P(
     Answers, LineParserTable,
     testing::Values(
-        ParserCase{"OkOnItsLineFeed", "\r\nOK\r\n", 0, {"answer 1 '\\r\\nOK\\r\\n' @6"}},
+        ParserCase{"OkOnItsLineFeed", "\r\nOK\r\n", 0, {"answer OK '\\r\\nOK\\r\\n' @6"}},
         ParserCase{"InfoLineThenOk", "\r\n+CAD: 1\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n+CAD: 1\\r\\n\\r\\nOK\\r\\n' @17"}},
+                   {"answer OK '\\r\\n+CAD: 1\\r\\n\\r\\nOK\\r\\n' @17"}},
         ParserCase{"OkNeedsItsLineFeed", "\r\nOK\r", 0, {}},
-        ParserCase{"ErrorNumberLine", "\r\nERROR: 5\r\n", 0, {"answer -2 '\\r\\nERROR: 5\\r\\n' @12"}},
-        ParserCase{"ErrorLine", "\r\nERROR\r\n", 0, {"answer -2 '\\r\\nERROR\\r\\n' @9"}},
+        ParserCase{"ErrorNumberLine", "\r\nERROR: 5\r\n", 0, {"answer CARD_ERROR '\\r\\nERROR: 5\\r\\n' @12"}},
+        ParserCase{"ErrorLine", "\r\nERROR\r\n", 0, {"answer CARD_ERROR '\\r\\nERROR\\r\\n' @9"}},
         ParserCase{"ResultWordsInsideALineAreText",
                    "\r\n+GMR: ERROR: none\r\nIS IT OK\r\nOK FINE\r\nERROR: x\r\nERRORS\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n+GMR: ERROR: none\\r\\nIS IT OK\\r\\nOK FINE\\r\\nERROR: x\\r\\nERRORS\\r\\n"
+                   {"answer OK '\\r\\n+GMR: ERROR: none\\r\\nIS IT OK\\r\\nOK FINE\\r\\nERROR: x\\r\\nERRORS\\r\\n"
                     "\\r\\nOK\\r\\n' @64"}},
-        ParserCase{"RefusalEndsAPlainLine", "\r\nPIN NO!\r\n", 0, {"answer -2 '\\r\\nPIN NO!\\r\\n' @11"}},
+        ParserCase{"RefusalEndsAPlainLine", "\r\nPIN NO!\r\n", 0, {"answer CARD_ERROR '\\r\\nPIN NO!\\r\\n' @11"}},
         ParserCase{"RefusalInALabelledLineIsText", "\r\n$HTRDPB: NO!\r\n+CSQ: NO!\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n$HTRDPB: NO!\\r\\n+CSQ: NO!\\r\\n\\r\\nOK\\r\\n' @33"}},
-        ParserCase{"SearchAnswerEndingInDoubleColon", "\r\n$HTSRPB::x", 0, {"answer 1 '\\r\\n$HTSRPB::x' @12"}},
-        ParserCase{"SearchEndInAnyCase", "\r\n$htsrpb::\r\n", 0, {"answer 1 '\\r\\n$htsrpb::\\r' @12"}},
+                   {"answer OK '\\r\\n$HTRDPB: NO!\\r\\n+CSQ: NO!\\r\\n\\r\\nOK\\r\\n' @33"}},
+        ParserCase{"SearchAnswerEndingInDoubleColon", "\r\n$HTSRPB::x", 0, {"answer OK '\\r\\n$HTSRPB::x' @12"}},
+        ParserCase{"SearchEndInAnyCase", "\r\n$htsrpb::\r\n", 0, {"answer OK '\\r\\n$htsrpb::\\r' @12"}},
         ParserCase{"SearchEndOnlyAtALineStart", "\r\n$HTSRPB:3,555,Li $HTSRPB::y\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n$HTSRPB:3,555,Li $HTSRPB::y\\r\\n\\r\\nOK\\r\\n' @37"}},
-        ParserCase{"EchoedCommandIsPartOfTheAnswer", "AT\r\r\nOK\r\n", 0, {"answer 1 'AT\\r\\r\\nOK\\r\\n' @9"}},
+                   {"answer OK '\\r\\n$HTSRPB:3,555,Li $HTSRPB::y\\r\\n\\r\\nOK\\r\\n' @37"}},
+        ParserCase{"EchoedCommandIsPartOfTheAnswer", "AT\r\r\nOK\r\n", 0, {"answer OK 'AT\\r\\r\\nOK\\r\\n' @9"}},
         ParserCase{"LeftoverOfALineBeforeTheCommandIsDropped", "\r\nOK\r\n\r\nERROR\r\n", 4,
-                   {"answer -2 '\\r\\n\\r\\nERROR\\r\\n' @15"}},
+                   {"answer CARD_ERROR '\\r\\n\\r\\nERROR\\r\\n' @15"}},
         ParserCase{"BytesAfterTheAnswerAreUnsolicited", "\r\nOK\r\n$HTREADY:\r\n", 0,
-                   {"answer 1 '\\r\\nOK\\r\\n' @6", "event 6 0 @15"}},
+                   {"answer OK '\\r\\nOK\\r\\n' @6", "event 6 0 @15"}},
         ParserCase{"ReceivedMessageWithoutTextEndsOnItsOk", "\r\n$HTRDRM:4,NO MESSAGE\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n$HTRDRM:4,NO MESSAGE\\r\\n\\r\\nOK\\r\\n' @30"}},
+                   {"answer OK '\\r\\n$HTRDRM:4,NO MESSAGE\\r\\n\\r\\nOK\\r\\n' @30"}},
         ParserCase{"MessageHeaderCutShortThenError", "\r\n$HTRDSM\r\nERROR\r\n", 0,
-                   {"answer -2 '\\r\\n$HTRDSM\\r\\nERROR\\r\\n' @18"}},
+                   {"answer CARD_ERROR '\\r\\n$HTRDSM\\r\\nERROR\\r\\n' @18"}},
         ParserCase{"MessageTextEndsOnlyWithTheClosingLines",
                    "\r\n$HTRDSM:1,OK\r\n\r\nERROR\r\nNO!\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n$HTRDSM:1,OK\\r\\n\\r\\nERROR\\r\\nNO!\\r\\n\\r\\nOK\\r\\n' @36"}}),
+                   {"answer OK '\\r\\n$HTRDSM:1,OK\\r\\n\\r\\nERROR\\r\\nNO!\\r\\n\\r\\nOK\\r\\n' @36"}}),
     [](const testing::TestParamInfo<ParserCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     NotificationsInsideAnswers, LineParserTable,
     testing::Values(
         ParserCase{"RingBeforeTheAnswerIsPostedAndLeftOut", "$HTCALL:RING,555\r\n\r\nOK\r\n", 0,
-                   {"event 24 0 '555' @18", "answer 1 '\\r\\nOK\\r\\n' @24"}},
+                   {"event 24 0 '555' @18", "answer OK '\\r\\nOK\\r\\n' @24"}},
         // A notification already under way is finished before the answer collection starts.
         ParserCase{"NotificationInProgressFinishesFirst", "$HTCALL:RING,555\r\n\r\nOK\r\n", 5,
-                   {"event 24 0 '555' @18", "answer 1 '\\r\\nOK\\r\\n' @24"}},
+                   {"event 24 0 '555' @18", "answer OK '\\r\\nOK\\r\\n' @24"}},
         ParserCase{"StatusTokenBetweenAnswerLines", "\r\n$HTSRV:ONLINE\r\n$HTRSSI:75\r\n\r\nOK\r\n", 0,
-                   {"event 7 1 @17", "answer 1 '\\r\\n$HTRSSI:75\\r\\n\\r\\nOK\\r\\n' @35"}},
+                   {"event 7 1 @17", "answer OK '\\r\\n$HTRSSI:75\\r\\n\\r\\nOK\\r\\n' @35"}},
         // Answers label lines with six characters too; only the card's own status token is one.
         ParserCase{"SixCharacterAnswerLabelsStayInTheAnswer",
                    "\r\n$HTPIN: INCORRECT:2\r\n$HTPUK: INCORRECT:9\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n$HTPIN: INCORRECT:2\\r\\n$HTPUK: INCORRECT:9\\r\\n\\r\\nOK\\r\\n' @50"}},
+                   {"answer OK '\\r\\n$HTPIN: INCORRECT:2\\r\\n$HTPUK: INCORRECT:9\\r\\n\\r\\nOK\\r\\n' @50"}},
         ParserCase{"UnknownTokensStayInTheAnswer", "\r\n$HTXYZQQ:1\r\n$abc\r\n\r\nOK\r\n", 0,
-                   {"answer 1 '\\r\\n$HTXYZQQ:1\\r\\n$abc\\r\\n\\r\\nOK\\r\\n' @26"}},
+                   {"answer OK '\\r\\n$HTXYZQQ:1\\r\\n$abc\\r\\n\\r\\nOK\\r\\n' @26"}},
         ParserCase{"ReadyInsideTheAnswerTakesItsWholeLine", "\r\n$HTREADY: again\r\n\r\nOK\r\n", 0,
-                   {"event 6 0 @11", "answer 1 '\\r\\n\\r\\nOK\\r\\n' @25"}},
+                   {"event 6 0 @11", "answer OK '\\r\\n\\r\\nOK\\r\\n' @25"}},
         ParserCase{"NotificationsBackToBack", "\r\n$HTRXRM:1,2,555,06/12,14:30,ab$HTCALL:RING,7\r\n\r\nOK\r\n", 0,
-                   {"event 1 1 @32", "event 24 0 '7' @48", "answer 1 '\\r\\n\\r\\nOK\\r\\n' @54"}},
+                   {"event 1 1 @32", "event 24 0 '7' @48", "answer OK '\\r\\n\\r\\nOK\\r\\n' @54"}},
         // The message body is counted: its last byte may be a line feed, the line end follows it.
         ParserCase{"MessageBodyEndingInALineFeed", "\r\n$HTRXRM:2,3,555,06/12,14:30,a,\n\r\nERROR: 3\r\n", 0,
-                   {"event 1 2 @33", "answer -2 '\\r\\nERROR: 3\\r\\n' @45"}}),
+                   {"event 1 2 @33", "answer CARD_ERROR '\\r\\nERROR: 3\\r\\n' @45"}}),
     [](const testing::TestParamInfo<ParserCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +231,7 @@ TEST_P(MessageText, ReceivedMessageComesBackWholeAtEverySplit) {
   const std::string answer = "\r\n$HTRDRM:3,13800138000,06/12,14:30," + GetParam() + kCardClosing;
   ExpectWholeAtEverySplit(answer);
   CardMessage message{};
-  ASSERT_EQ(ParseReceivedMessage(answer, &message), 1);
+  ASSERT_EQ(ParseReceivedMessage(answer, &message), K2760_OK);
   EXPECT_EQ(message.text, GetParam());
   EXPECT_STREQ(message.time, "14:30");
 }
@@ -279,7 +287,7 @@ TEST(LineParser, DroppedAnswerDoesNotJoinTheNextOne) {
   Recorder recorder;
   recorder.Run("\r\n$HTRDRM:1,555,06/12,14:30,half a te", 0);
   recorder.DropAnswer();
-  EXPECT_EQ(recorder.Run("\r\nOK\r\n", 0), std::vector<std::string>{"answer 1 '\\r\\nOK\\r\\n' @43"});
+  EXPECT_EQ(recorder.Run("\r\nOK\r\n", 0), std::vector<std::string>{"answer OK '\\r\\nOK\\r\\n' @43"});
 }
 
 TEST(LineParser, DroppingAnAnswerStillFinishesTheNotificationInsideIt) {
@@ -287,7 +295,7 @@ TEST(LineParser, DroppingAnAnswerStillFinishesTheNotificationInsideIt) {
   recorder.Run("\r\n+CSQ: 9,9\r\n$HTCALL:RI", 0);
   recorder.DropAnswer();
   EXPECT_EQ(recorder.Run("NG,77\r\n\r\nOK\r\n", 0),
-            (std::vector<std::string>{"event 24 0 '77' @30", "answer 1 '\\r\\nOK\\r\\n' @36"}));
+            (std::vector<std::string>{"event 24 0 '77' @30", "answer OK '\\r\\nOK\\r\\n' @36"}));
 }
 
 TEST(LineParser, LineOfMoreThan2047BytesIsDiscardedWhole) {
@@ -307,7 +315,7 @@ TEST(LineParser, AnswerLongerThanTheLineIsDroppedAndTheNextOneStillCompletes) {
   const auto log = recorder.Run(stream, 0);
   ASSERT_EQ(log.size(), 1u);
   // The first 2,048 bytes were thrown away; the answer is what came after the reset.
-  EXPECT_EQ(log[0], "answer 1 '" + std::string(952, 'y') + "\\r\\nOK\\r\\n' @3006");
+  EXPECT_EQ(log[0], "answer OK '" + std::string(952, 'y') + "\\r\\nOK\\r\\n' @3006");
 }
 
 TEST(LineParser, RandomBytesNeverOverrunTheLine) {

@@ -67,7 +67,7 @@ TEST_P(ReceivedAnswer, FillsTheMessageOrLeavesItAlone) {
   const ReceivedCase& c = GetParam();
   CardMessage message = Untouched();
   ASSERT_EQ(k2760::ParseReceivedMessage(c.answer, &message), c.result);
-  if (c.result != 1) {
+  if (c.result != K2760_OK) {
     ExpectUntouched(message);
     return;
   }
@@ -83,34 +83,38 @@ TEST_P(ReceivedAnswer, FillsTheMessageOrLeavesItAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, ReceivedAnswer,
     ::testing::Values(
-        ReceivedCase{"plain", Answer("$HTRDRM:3,13800138000,06/12,14:30,Hello"), 1, 3, "13800138000", "06/12",
-                     "14:30", "Hello"},
-        ReceivedCase{"comma kept", Answer("$HTRDRM:0,555,01/02,03:04,a,b"), 1, 0, "555", "01/02", "03:04", "a,b"},
-        ReceivedCase{"inner line ends kept", Answer("$HTRDRM:1,555,01/02,03:04,See you\r\nat 8, ok\nbye"), 1, 1,
-                     "555", "01/02", "03:04", "See you\r\nat 8, ok\nbye"},
-        ReceivedCase{"text OK", Answer("$HTRDRM:2,555,01/02,03:04,OK"), 1, 2, "555", "01/02", "03:04", "OK"},
+        ReceivedCase{"plain", Answer("$HTRDRM:3,13800138000,06/12,14:30,Hello"), K2760_OK, 3,
+                     "13800138000", "06/12", "14:30", "Hello"},
+        ReceivedCase{"comma kept", Answer("$HTRDRM:0,555,01/02,03:04,a,b"), K2760_OK, 0, "555", "01/02",
+                     "03:04", "a,b"},
+        ReceivedCase{"inner line ends kept", Answer("$HTRDRM:1,555,01/02,03:04,See you\r\nat 8, ok\nbye"),
+                     K2760_OK, 1, "555", "01/02", "03:04", "See you\r\nat 8, ok\nbye"},
+        ReceivedCase{"text OK", Answer("$HTRDRM:2,555,01/02,03:04,OK"), K2760_OK, 2, "555", "01/02", "03:04",
+                     "OK"},
         ReceivedCase{"result words kept", Answer("$HTRDRM:2,555,01/02,03:04,Is that OK\rwith you? ERROR: no\r\nNO!"),
-                     1, 2, "555", "01/02", "03:04", "Is that OK\rwith you? ERROR: no\r\nNO!"},
-        ReceivedCase{"text ending in a line end", Answer("$HTRDRM:2,555,01/02,03:04,bye\r\n"), 1, 2, "555", "01/02",
-                     "03:04", "bye\r\n"},
-        ReceivedCase{"text ending in an OK line", Answer("$HTRDRM:2,555,01/02,03:04,a\r\n\r\nOK"), 1, 2, "555",
-                     "01/02", "03:04", "a\r\n\r\nOK"},
-        ReceivedCase{"empty text", Answer("$HTRDRM:2,555,01/02,03:04,"), 1, 2, "555", "01/02", "03:04", ""},
-        ReceivedCase{"chinese", Answer("$HTRDRM:4,10086,12/31,23:59," + kHello), 1, 4, "10086", "12/31", "23:59",
-                     kHello},
-        ReceivedCase{"chinese cut to 160", Answer("$HTRDRM:5,1,01/01,00:00," + Repeat(kDuanXin, 41)), 1, 5, "1",
-                     "01/01", "00:00", Repeat(kDuanXin, 40)},
+                     K2760_OK, 2, "555", "01/02", "03:04", "Is that OK\rwith you? ERROR: no\r\nNO!"},
+        ReceivedCase{"text ending in a line end", Answer("$HTRDRM:2,555,01/02,03:04,bye\r\n"), K2760_OK, 2,
+                     "555", "01/02", "03:04", "bye\r\n"},
+        ReceivedCase{"text ending in an OK line", Answer("$HTRDRM:2,555,01/02,03:04,a\r\n\r\nOK"), K2760_OK, 2,
+                     "555", "01/02", "03:04", "a\r\n\r\nOK"},
+        ReceivedCase{"empty text", Answer("$HTRDRM:2,555,01/02,03:04,"), K2760_OK, 2, "555", "01/02", "03:04",
+                     ""},
+        ReceivedCase{"chinese", Answer("$HTRDRM:4,10086,12/31,23:59," + kHello), K2760_OK, 4, "10086", "12/31",
+                     "23:59", kHello},
+        ReceivedCase{"chinese cut to 160", Answer("$HTRDRM:5,1,01/01,00:00," + Repeat(kDuanXin, 41)), K2760_OK,
+                     5, "1", "01/01", "00:00", Repeat(kDuanXin, 40)},
         ReceivedCase{"cut before a half character", Answer("$HTRDRM:5,1,01/01,00:00,a" + Repeat(kDuanXin, 41)),
-                     1, 5, "1", "01/01", "00:00", "a" + Repeat(kDuanXin, 39) + kDuanXin.substr(0, 2)},
-        ReceivedCase{"number cut to 20", Answer("$HTRDRM:6,1234567890123456789012,01/01,00:00,x"), 1, 6,
+                     K2760_OK, 5, "1", "01/01", "00:00", "a" + Repeat(kDuanXin, 39) + kDuanXin.substr(0, 2)},
+        ReceivedCase{"number cut to 20", Answer("$HTRDRM:6,1234567890123456789012,01/01,00:00,x"), K2760_OK, 6,
                      "12345678901234567890", "01/01", "00:00", "x"},
-        ReceivedCase{"ring slipped in", "\r\n$HTCALL:RING,139" + Answer("$HTRDRM:7,555,01/02,03:04,hi"), 1, 7,
-                     "555", "01/02", "03:04", "hi"},
-        ReceivedCase{"no message", Answer("$HTRDRM:4,NO MESSAGE"), -19, 0, "", "", "", ""},
-        ReceivedCase{"no message comma", Answer("$HTRDRM:4,NO MESSAGE,"), -19, 0, "", "", "", ""},
-        ReceivedCase{"only OK", "\r\nOK\r\n", -6, 0, "", "", "", ""},
-        ReceivedCase{"no time", Answer("$HTRDRM:3,555,01/02"), -6, 0, "", "", "", ""},
-        ReceivedCase{"no index digits", Answer("$HTRDRM:x,555,01/02,03:04,t"), -6, 0, "", "", "", ""}),
+        ReceivedCase{"ring slipped in", "\r\n$HTCALL:RING,139" + Answer("$HTRDRM:7,555,01/02,03:04,hi"),
+                     K2760_OK, 7, "555", "01/02", "03:04", "hi"},
+        ReceivedCase{"no message", Answer("$HTRDRM:4,NO MESSAGE"), K2760_NO_MESSAGE, 0, "", "", "", ""},
+        ReceivedCase{"no message comma", Answer("$HTRDRM:4,NO MESSAGE,"), K2760_NO_MESSAGE, 0, "", "", "", ""},
+        ReceivedCase{"only OK", "\r\nOK\r\n", K2760_BAD_ARGUMENT, 0, "", "", "", ""},
+        ReceivedCase{"no time", Answer("$HTRDRM:3,555,01/02"), K2760_BAD_ARGUMENT, 0, "", "", "", ""},
+        ReceivedCase{"no index digits", Answer("$HTRDRM:x,555,01/02,03:04,t"), K2760_BAD_ARGUMENT, 0, "", "", "",
+                     ""}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name)
@@ -120,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VoiceMailAnswer, ReadsTheNotice) {
   CardMessage notice = Untouched();
-  ASSERT_EQ(k2760::ParseVoiceMailNotice(Answer("$FXRDVM:2,13800138000123456789,06/12,09:05"), &notice), 1);
+  ASSERT_EQ(k2760::ParseVoiceMailNotice(Answer("$FXRDVM:2,13800138000123456789,06/12,09:05"), &notice), K2760_OK);
   EXPECT_EQ(notice.reserved, 77);
   EXPECT_EQ(notice.indexOrCount, 2);
   EXPECT_STREQ(notice.number, "13800138000123456789");
@@ -132,7 +136,7 @@ TEST(VoiceMailAnswer, ReadsTheNotice) {
 
 TEST(VoiceMailAnswer, CountZeroWritesOnlyTheCount) {
   CardMessage notice = Untouched();
-  ASSERT_EQ(k2760::ParseVoiceMailNotice(Answer("$FXRDVM:0"), &notice), 1);
+  ASSERT_EQ(k2760::ParseVoiceMailNotice(Answer("$FXRDVM:0"), &notice), K2760_OK);
   EXPECT_EQ(notice.indexOrCount, 0);
   notice.indexOrCount = -5;
   ExpectUntouched(notice);
@@ -142,7 +146,7 @@ TEST(VoiceMailAnswer, MissingFieldsLeaveTheNotice) {
   for (const std::string& answer : {Answer("$FXRDVM:1,555"), Answer("$FXRDVM:"), std::string("\r\nOK\r\n"),
                                    Answer("$HTRDVM:1,555,06/12,09:05")}) {
     CardMessage notice = Untouched();
-    EXPECT_EQ(k2760::ParseVoiceMailNotice(answer, &notice), -6) << answer;
+    EXPECT_EQ(k2760::ParseVoiceMailNotice(answer, &notice), K2760_BAD_ARGUMENT) << answer;
     ExpectUntouched(notice);
   }
 }
@@ -168,7 +172,7 @@ TEST(CountAnswer, ReadsTheNumberOfItsOwnLine) {
 TEST(SendMessage, QuotesTheThreeFieldsInTheirOrder) {
   ScriptedCard card;
   card.WillAnswerOk();
-  EXPECT_EQ(At_CMGS("555", "", "abc"), 1);
+  EXPECT_EQ(At_CMGS("555", "", "abc"), K2760_OK);
   EXPECT_EQ(card.commands(), std::vector<std::string>{"AT$HTTXSM=\"\",\"555\",\"abc\"\r"});
 }
 
@@ -177,22 +181,22 @@ TEST(SendMessage, ACommandThatWouldNotFitIsRefusedUnsent) {
   card.WillAnswerOk();
   // "AT$HTTXSM=" + six quotes + two commas + "\r" leave 480 bytes of a 500-byte buffer (NUL
   // included) for the three texts.
-  EXPECT_EQ(At_CMGS("555", "", std::string(477, 'a').c_str()), 1);
+  EXPECT_EQ(At_CMGS("555", "", std::string(477, 'a').c_str()), K2760_OK);
   EXPECT_EQ(card.commands().back().size(), 499u);
-  EXPECT_EQ(At_CMGS("555", "", std::string(478, 'a').c_str()), -6);
-  EXPECT_EQ(At_CMGS(std::string(5000, '1').c_str(), "", "abc"), -6);
-  EXPECT_EQ(At_CMGS("555", std::string(5000, 'f').c_str(), "abc"), -6);
+  EXPECT_EQ(At_CMGS("555", "", std::string(478, 'a').c_str()), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_CMGS(std::string(5000, '1').c_str(), "", "abc"), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_CMGS("555", std::string(5000, 'f').c_str(), "abc"), K2760_BAD_ARGUMENT);
   EXPECT_EQ(card.commands().size(), 1u);
 }
 
 TEST(SendMessage, ACarriageReturnCannotEndTheCommandEarly) {
   ScriptedCard card;
   card.WillAnswerOk();
-  EXPECT_EQ(At_CMGS("555", "", "two\nlines"), 1);
-  EXPECT_EQ(At_CMGS("555", "", "x\"\rAT$HTDLAM=1"), -6);
-  EXPECT_EQ(At_CMGS("555\r", "", "x"), -6);
-  EXPECT_EQ(At_CMGS(nullptr, "", "x"), -6);
-  EXPECT_EQ(At_CMGS("555", "", nullptr), -6);
+  EXPECT_EQ(At_CMGS("555", "", "two\nlines"), K2760_OK);
+  EXPECT_EQ(At_CMGS("555", "", "x\"\rAT$HTDLAM=1"), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_CMGS("555\r", "", "x"), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_CMGS(nullptr, "", "x"), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_CMGS("555", "", nullptr), K2760_BAD_ARGUMENT);
   EXPECT_EQ(card.commands(), std::vector<std::string>{"AT$HTTXSM=\"\",\"555\",\"two\nlines\"\r"});
 }
 
@@ -201,8 +205,8 @@ TEST(ReadReceived, NoMessageAndCardErrorLeaveTheRecord) {
   card.WillAnswer("$HTRDRM:4,NO MESSAGE");
   card.WillAnswerError();
   CardMessage message = Untouched();
-  EXPECT_EQ(At_RDRECMS(4, &message), -19);
-  EXPECT_EQ(At_RDRECMS(4, &message), -2);
+  EXPECT_EQ(At_RDRECMS(4, &message), K2760_NO_MESSAGE);
+  EXPECT_EQ(At_RDRECMS(4, &message), K2760_CARD_ERROR);
   ExpectUntouched(message);
 }
 
@@ -210,7 +214,7 @@ TEST(ReadReceived, KeepsACommaTextWhole) {
   ScriptedCard card;
   card.WillAnswer("$HTRDRM:0,555,01/02,03:04,a,b");
   CardMessage message{};
-  EXPECT_EQ(At_RDRECMS(0, &message), 1);
+  EXPECT_EQ(At_RDRECMS(0, &message), K2760_OK);
   EXPECT_STREQ(message.text, "a,b");
 }
 
@@ -218,7 +222,7 @@ TEST(ReadVoiceMail, CountZeroReturnsOne) {
   ScriptedCard card;
   card.WillAnswer("$FXRDVM:0");
   CardMessage notice = Untouched();
-  EXPECT_EQ(At_RDVOXMS(&notice), 1);
+  EXPECT_EQ(At_RDVOXMS(&notice), K2760_OK);
   EXPECT_EQ(notice.indexOrCount, 0);
 }
 
@@ -227,10 +231,10 @@ TEST(ReadSent, CopiesTheTextAndRefusesAMissingOne) {
   card.WillAnswer("$HTRDSM:2,555,hi");
   card.WillAnswer("$HTRDSM:2");
   char buf[2048] = "keep";
-  EXPECT_EQ(At_RDSNDMS(2, buf), 1);
+  EXPECT_EQ(At_RDSNDMS(2, buf), K2760_OK);
   EXPECT_STREQ(buf, "555,hi");
   std::strcpy(buf, "keep");
-  EXPECT_EQ(At_RDSNDMS(2, buf), -6);
+  EXPECT_EQ(At_RDSNDMS(2, buf), K2760_BAD_ARGUMENT);
   EXPECT_STREQ(buf, "keep");
 }
 
@@ -240,12 +244,12 @@ TEST(MessageStatus, SetSendsTheValueQueryReadsIt) {
   card.WillAnswer("$HTGSSM:1");
   card.WillAnswer("$HTGSRM");
   int32_t value = 1;
-  EXPECT_EQ(At_RECMSTS(&value, 1), 1);
+  EXPECT_EQ(At_RECMSTS(&value, 1), K2760_OK);
   value = 0;
-  EXPECT_EQ(At_SNDMSTS(&value, 0), 1);
+  EXPECT_EQ(At_SNDMSTS(&value, 0), K2760_OK);
   EXPECT_EQ(value, 1);
   value = 9;
-  EXPECT_EQ(At_RECMSTS(&value, 0), -6);
+  EXPECT_EQ(At_RECMSTS(&value, 0), K2760_BAD_ARGUMENT);
   EXPECT_EQ(value, 9);
   EXPECT_EQ(card.commands(), (std::vector<std::string>{"AT$HTSSRM=1\r", "AT$HTGSSM\r", "AT$HTGSRM\r"}));
 }

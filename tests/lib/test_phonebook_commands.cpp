@@ -142,11 +142,11 @@ TEST(ReadEntry, CardErrorAndMalformedAnswerLeaveTheEntry) {
   card.WillAnswerError();
   card.WillAnswer("$HTRDPB:3");
   PbEntry entry = Entry(-5, "keep", "keep");
-  EXPECT_EQ(At_RDPB(0, 3, &entry), -2);
-  EXPECT_EQ(At_RDPB(0, 3, &entry), -6);
+  EXPECT_EQ(At_RDPB(0, 3, &entry), K2760_CARD_ERROR);
+  EXPECT_EQ(At_RDPB(0, 3, &entry), K2760_BAD_ARGUMENT);
   EXPECT_EQ(entry.index, -5);
   EXPECT_STREQ(entry.number, "keep");
-  EXPECT_EQ(At_RDPB(0, 3, nullptr), -6);
+  EXPECT_EQ(At_RDPB(0, 3, nullptr), K2760_BAD_ARGUMENT);
   EXPECT_EQ(card.commands().size(), 2u);
 }
 
@@ -154,7 +154,7 @@ TEST(FirstFreeEntry, EntryZeroFreeTakesOneCommand) {
   ScriptedCard card;
   card.WillAnswer("$HTRDUIMPB:0,EMPTY,");
   int32_t index = 99;
-  EXPECT_EQ(At_QryFirstFreePb(1, &index), 1);
+  EXPECT_EQ(At_QryFirstFreePb(1, &index), K2760_OK);
   EXPECT_EQ(index, 0);
   EXPECT_EQ(card.commands(), std::vector<std::string>{"AT$HTRDUIMPB=0\r"});
 }
@@ -164,7 +164,7 @@ TEST(FirstFreeEntry, FreeMarkIsCaseBlind) {
   for (int i = 0; i < 3; ++i) card.WillAnswer("$HTRDPB:" + std::to_string(i) + ",1380013800" + std::to_string(i) + ",N");
   card.WillAnswer("$HTRDPB:3,empty,");
   int32_t index = 99;
-  EXPECT_EQ(At_QryFirstFreePb(0, &index), 1);
+  EXPECT_EQ(At_QryFirstFreePb(0, &index), K2760_OK);
   EXPECT_EQ(index, 3);
   EXPECT_EQ(card.commands().size(), 4u);
   EXPECT_EQ(card.commands().back(), "AT$HTRDPB=3\r");
@@ -174,7 +174,7 @@ TEST(FirstFreeEntry, FullBookGivesMinusOneAndSuccess) {
   ScriptedCard card;
   for (int i = 0; i < 250; ++i) card.WillAnswer("$HTRDPB:" + std::to_string(i) + ",10086,Full");
   int32_t index = 99;
-  EXPECT_EQ(At_QryFirstFreePb(0, &index), 1);
+  EXPECT_EQ(At_QryFirstFreePb(0, &index), K2760_OK);
   EXPECT_EQ(index, -1);
   EXPECT_EQ(card.commands().size(), 250u);
   EXPECT_EQ(card.commands().back(), "AT$HTRDPB=249\r");
@@ -183,26 +183,26 @@ TEST(FirstFreeEntry, FullBookGivesMinusOneAndSuccess) {
 TEST(FirstFreeEntry, FailingReadEndsTheSearchWithItsResult) {
   {
     ScriptedCard silent;
-    silent.Will(-11, "");
+    silent.Will(K2760_TIMEOUT, "");
     int32_t index = 99;
-    EXPECT_EQ(At_QryFirstFreePb(1, &index), -11);
+    EXPECT_EQ(At_QryFirstFreePb(1, &index), K2760_TIMEOUT);
     EXPECT_EQ(index, 99);
   }
   ScriptedCard card;
   card.WillAnswer("$HTRDPB:0,10086,A");
   card.WillAnswerError();
   int32_t index = 99;
-  EXPECT_EQ(At_QryFirstFreePb(0, &index), -2);
+  EXPECT_EQ(At_QryFirstFreePb(0, &index), K2760_CARD_ERROR);
   EXPECT_EQ(index, 99);
   EXPECT_EQ(card.commands().size(), 2u);
 }
 
 TEST(PhonebookSearch, TwoRecordsGiveCountTwo) {
   ScriptedCard card;
-  card.Will(1, "\r\n$HTSRPB:3,13800138000,Li Lei\r\n$HTSRPB:9,13900139000,Li Ming\r\n\r\nOK\r\n");
+  card.Will(K2760_OK, "\r\n$HTSRPB:3,13800138000,Li Lei\r\n$HTSRPB:9,13900139000,Li Ming\r\n\r\nOK\r\n");
   int32_t count = 1;
   std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
-  EXPECT_EQ(At_QRYPB(&count, "Li", out.data()), 1);
+  EXPECT_EQ(At_QRYPB(&count, "Li", out.data()), K2760_OK);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(out[0].index, 3);
   EXPECT_STREQ(out[1].number, "13900139000");
@@ -211,10 +211,10 @@ TEST(PhonebookSearch, TwoRecordsGiveCountTwo) {
 
 TEST(PhonebookSearch, NameWithSpaceCommaColonDoesNotShiftTheNextRecord) {
   ScriptedCard card;
-  card.Will(1, "\r\n$HTSRPB:4,10086,A b,c:d\r\n$HTSRPB:5,10010,Next\r\n\r\nOK\r\n");
+  card.Will(K2760_OK, "\r\n$HTSRPB:4,10086,A b,c:d\r\n$HTSRPB:5,10010,Next\r\n\r\nOK\r\n");
   int32_t count = 0;
   std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
-  EXPECT_EQ(At_QRYPB(&count, "1", out.data()), 1);
+  EXPECT_EQ(At_QRYPB(&count, "1", out.data()), K2760_OK);
   ASSERT_EQ(count, 2);
   EXPECT_STREQ(out[0].name, "A b,c:d");
   EXPECT_EQ(out[1].index, 5);
@@ -227,7 +227,7 @@ TEST(PhonebookSearch, NothingFoundGivesCountZero) {
   card.WillAnswer("$HTSRPB:0");
   int32_t count = 1;
   std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
-  EXPECT_EQ(At_QRYPB(&count, "Nobody", out.data()), 1);
+  EXPECT_EQ(At_QRYPB(&count, "Nobody", out.data()), K2760_OK);
   EXPECT_EQ(count, 0);
 }
 
@@ -236,11 +236,11 @@ TEST(PhonebookSearch, FailuresLeaveTheCountAndSendNothingForBadText) {
   card.WillAnswerError();
   int32_t count = 1;
   std::vector<PbEntry> out(K2760_PHONEBOOK_ENTRIES);
-  EXPECT_EQ(At_QRYPB(&count, "Li", out.data()), -2);
+  EXPECT_EQ(At_QRYPB(&count, "Li", out.data()), K2760_CARD_ERROR);
   EXPECT_EQ(count, 1);
-  EXPECT_EQ(At_QRYPB(&count, "Li\rAT$HTDLPB=0", out.data()), -6);
-  EXPECT_EQ(At_QRYPB(&count, std::string(300, '1').c_str(), out.data()), -6);
-  EXPECT_EQ(At_QRYPB(&count, nullptr, out.data()), -6);
+  EXPECT_EQ(At_QRYPB(&count, "Li\rAT$HTDLPB=0", out.data()), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_QRYPB(&count, std::string(300, '1').c_str(), out.data()), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_QRYPB(&count, nullptr, out.data()), K2760_BAD_ARGUMENT);
   EXPECT_EQ(card.commands().size(), 1u);
 }
 
@@ -249,9 +249,9 @@ TEST(UimCapacity, EndsItsCommandWithALineFeed) {
   card.WillAnswer("$HTMAXUIMNUM:250,12");
   card.WillAnswer("$HTMAXUIMNUM");
   int32_t capacity = 0;
-  EXPECT_EQ(At_MAXUIMNUM(&capacity), 1);
+  EXPECT_EQ(At_MAXUIMNUM(&capacity), K2760_OK);
   EXPECT_EQ(capacity, 250);
-  EXPECT_EQ(At_MAXUIMNUM(&capacity), -6);
+  EXPECT_EQ(At_MAXUIMNUM(&capacity), K2760_BAD_ARGUMENT);
   EXPECT_EQ(capacity, 250);
   EXPECT_EQ(card.commands().front(), "AT$HTMAXUIMNUM\n");
 }
@@ -260,10 +260,10 @@ TEST(WriteEntry, RefusesUnterminatedFieldsAndLineEndsWithoutSending) {
   ScriptedCard card;
   PbEntry unterminated = Entry(1, "", "Li");
   std::memset(unterminated.number, '1', sizeof unterminated.number);
-  EXPECT_EQ(At_WRPB(0, &unterminated), -6);
+  EXPECT_EQ(At_WRPB(0, &unterminated), K2760_BAD_ARGUMENT);
   const PbEntry injected = Entry(1, "10086", "x\rAT$HTDLAM");
-  EXPECT_EQ(At_WRPB(0, &injected), -6);
-  EXPECT_EQ(At_WRPB(0, nullptr), -6);
+  EXPECT_EQ(At_WRPB(0, &injected), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_WRPB(0, nullptr), K2760_BAD_ARGUMENT);
   EXPECT_TRUE(card.commands().empty());
 }
 

@@ -15,14 +15,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "k2760sim/simulated_card.h"
+#include "wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using k2760::testing::WaitUntil;
 
 int OpenRaw(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -224,7 +225,8 @@ TEST_F(SimLineTest, UnsolicitedLinesWaitUntilTheAnswerInProgressIsSent) {
   ASSERT_EQ(card_->Control("delay 300"), "OK");
   const auto start = Clock::now();
   ASSERT_EQ(write(fd_, "AT\r", 3), 3);
-  std::this_thread::sleep_for(50ms);
+  // The ring starts only once the command is in and its answer is held back.
+  ASSERT_TRUE(WaitUntil([&] { return card_->Control("last") == "OK AT"; }, 2000ms));
   ASSERT_EQ(card_->Control("ring 555"), "OK");
   EXPECT_EQ(ReadLines(3), "\r\nOK\r\n$HTCALL:RING,555\r\n");
   EXPECT_GE(Clock::now() - start, 300ms);
@@ -233,10 +235,8 @@ TEST_F(SimLineTest, UnsolicitedLinesWaitUntilTheAnswerInProgressIsSent) {
 TEST_F(SimLineTest, SilentCardSaysNothingAndSendWritesRawBytes) {
   ASSERT_EQ(card_->Control("silent on"), "OK");
   ASSERT_EQ(write(fd_, "AT\r", 3), 3);
-  EXPECT_EQ(ReadUntil(
-                fd_, [](const std::string&) { return false; }, 300ms),
-            "");
-  EXPECT_EQ(card_->Control("last"), "OK AT");
+  ASSERT_TRUE(WaitUntil([&] { return card_->Control("last") == "OK AT"; }, 2000ms));
+  // An answer to it would have gone out at once, ahead of the bytes sent next: they come first.
   ASSERT_EQ(card_->Control("send $HTCALL:RING,1\\x32\\r\\n"), "OK");
   EXPECT_EQ(ReadLines(1), "$HTCALL:RING,12\r\n");
   ASSERT_EQ(card_->Control("silent off"), "OK");

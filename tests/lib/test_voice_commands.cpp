@@ -77,10 +77,10 @@ class HangUp : public ::testing::Test {
 };
 
 TEST_F(HangUp, PostsTheDurationTheCardReports) {
-  card_.Will(1, "\r\n35 s\r\n\r\nOK\r\n");
-  card_.Will(1, "\r\nOK\r\n");
-  EXPECT_EQ(At_CHV(), 1);
-  EXPECT_EQ(At_CHV(), 1);
+  card_.Will(K2760_OK, "\r\n35 s\r\n\r\nOK\r\n");
+  card_.Will(K2760_OK, "\r\nOK\r\n");
+  EXPECT_EQ(At_CHV(), K2760_OK);
+  EXPECT_EQ(At_CHV(), K2760_OK);
   const auto events = window_.events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].code, 23u);
@@ -92,9 +92,9 @@ TEST_F(HangUp, PostsTheDurationTheCardReports) {
 
 TEST_F(HangUp, FailureOrEmptyAnswerPostsNothing) {
   card_.WillAnswerError();
-  card_.Will(1, "");
-  EXPECT_EQ(At_CHV(), -2);
-  EXPECT_EQ(At_CHV(), -6);
+  card_.Will(K2760_OK, "");
+  EXPECT_EQ(At_CHV(), K2760_CARD_ERROR);
+  EXPECT_EQ(At_CHV(), K2760_BAD_ARGUMENT);
   EXPECT_TRUE(window_.events().empty());
 }
 
@@ -108,15 +108,15 @@ struct ForwardCase {
 
 TEST(Forwarding, SendsTheFeatureCodeThroughTheDialCommand) {
   const ForwardCase cases[] = {
-      {72, "555", 1, 1, "AT+CDV*72555\r"},
-      {72, "555", 0, 1, "AT+CDV*720\r"},
-      {73, "555", 1, -6, nullptr},
-      {73, "555", 0, 1, "AT+CDV*730\r"},
-      {74, "555", 1, 1, "AT+CDV*74\r"},
-      {74, nullptr, 1, 1, "AT+CDV*74\r"},
-      {90, nullptr, 0, 1, "AT+CDV*900\r"},
-      {90, nullptr, 1, -6, nullptr},
-      {90, "555\rAT$HTDLAM=1", 1, -6, nullptr},
+      {72, "555", 1, K2760_OK, "AT+CDV*72555\r"},
+      {72, "555", 0, K2760_OK, "AT+CDV*720\r"},
+      {73, "555", 1, K2760_BAD_ARGUMENT, nullptr},
+      {73, "555", 0, K2760_OK, "AT+CDV*730\r"},
+      {74, "555", 1, K2760_OK, "AT+CDV*74\r"},
+      {74, nullptr, 1, K2760_OK, "AT+CDV*74\r"},
+      {90, nullptr, 0, K2760_OK, "AT+CDV*900\r"},
+      {90, nullptr, 1, K2760_BAD_ARGUMENT, nullptr},
+      {90, "555\rAT$HTDLAM=1", 1, K2760_BAD_ARGUMENT, nullptr},
   };
   for (const ForwardCase& c : cases) {
     ScriptedCard card;
@@ -131,8 +131,8 @@ TEST(Forwarding, SendsTheFeatureCodeThroughTheDialCommand) {
 TEST(VoiceSetting, RefusesAValueOtherThanZeroOrOneUnsent) {
   ScriptedCard card;
   int32_t value = 2;
-  EXPECT_EQ(At_SETVOC(&value, 1), -6);
-  EXPECT_EQ(At_MUTE(nullptr, 0), -6);
+  EXPECT_EQ(At_SETVOC(&value, 1), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_MUTE(nullptr, 0), K2760_BAD_ARGUMENT);
   EXPECT_TRUE(card.commands().empty());
 }
 
@@ -141,9 +141,9 @@ TEST(VolumeQuery, ReadsTheLastCharacterWhileVmuteReadsTheNumber) {
   card.WillAnswer("$HTSTEV: 15");
   card.WillAnswer("$HTSTEV: 15");
   int32_t volume = 0;
-  EXPECT_EQ(At_VOL(&volume, 0), 1);
+  EXPECT_EQ(At_VOL(&volume, 0), K2760_OK);
   EXPECT_EQ(volume, 5);
-  EXPECT_EQ(At_VMUTE(&volume, 0), 1);
+  EXPECT_EQ(At_VMUTE(&volume, 0), K2760_OK);
   EXPECT_EQ(volume, 15);
 }
 
@@ -152,18 +152,18 @@ TEST(MicrophoneGain, QueryGivesSecondFieldOrFourth) {
   card.WillAnswer("+MICG: 0,2,0,5");
   card.WillAnswer("+MICG: 0,7,0,5");
   int32_t gain = -1;
-  EXPECT_EQ(At_MICG(&gain, 0), 1);
+  EXPECT_EQ(At_MICG(&gain, 0), K2760_OK);
   EXPECT_EQ(gain, 2);
-  EXPECT_EQ(At_MICG(&gain, 0), 1);
+  EXPECT_EQ(At_MICG(&gain, 0), K2760_OK);
   EXPECT_EQ(gain, 5);
 }
 
 TEST(CallText, RefusesLineEndsAndMissingTextUnsent) {
   ScriptedCard card;
-  EXPECT_EQ(At_CDV("138\rAT$HTDLAM=1"), -6);
-  EXPECT_EQ(At_CDV(nullptr), -6);
-  EXPECT_EQ(At_DTMF("1\r"), -6);
-  EXPECT_EQ(At_DTMF(std::string(300, '1').c_str()), -6);
+  EXPECT_EQ(At_CDV("138\rAT$HTDLAM=1"), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_CDV(nullptr), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_DTMF("1\r"), K2760_BAD_ARGUMENT);
+  EXPECT_EQ(At_DTMF(std::string(300, '1').c_str()), K2760_BAD_ARGUMENT);
   EXPECT_TRUE(card.commands().empty());
 }
 
