@@ -13,10 +13,18 @@
 #include "core/card_queue.h"
 #include "core/clock.h"
 #include "core/command_line.h"
+#include "core/command_registry.h"
 #include "core/database.h"
+#include "core/feature_host.h"
+#include "core/feature_links.h"
 #include "core/main_window_controller.h"
 #include "core/pages/main_window.h"
 #include "core/pages/page_factory.h"
+#include "core/startup_steps.h"
+#include "core/status_command.h"
+#include "feature_set.h"
+#include "platform/command_client.h"
+#include "platform/command_server.h"
 #include "platform/gui/message_box_prompter.h"
 #include "platform/gui/suspend_watcher.h"
 #include "platform/gui/termination_signals.h"
@@ -36,13 +44,19 @@ int main(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const k2760::CommandLine commandLine = k2760::ParseCommandLine(arguments);
+  const QString usage =
+      k2760::CommandLineUsage(k2760::FeatureSet::CommandUsages(), k2760::CommandSocketPath());
   if (!commandLine.error.isEmpty()) {
-    Print(stderr, QStringLiteral("k2760: %1\n").arg(commandLine.error) + k2760::CommandLineUsage());
+    Print(stderr, QStringLiteral("k2760: %1\n").arg(commandLine.error) + usage);
     return 2;
   }
   if (commandLine.help) {
-    Print(stdout, k2760::CommandLineUsage());
+    Print(stdout, usage);
     return 0;
+  }
+  if (!commandLine.clientCommand.isEmpty()) {
+    return k2760::RunCommandClient(k2760::CommandSocketPath(), commandLine.clientCommand, stdin,
+                                   stdout, stderr);
   }
   if (commandLine.version) {
     Print(stdout, QStringLiteral("k2760 %1\n").arg(QStringLiteral(K2760_VERSION)));
@@ -65,13 +79,14 @@ int main(int argc, char** argv) {
   k2760::ApplyTheme(application);
 
   k2760::AppSettings settings;
+  k2760::RunFacts facts;
   k2760::AppState state;
   k2760::Database database;
   k2760::QtClock clock;
   k2760::MessageBoxPrompter prompter(settings);
   prompter.SetInteractive(!commandLine.exitWhenReady);
   k2760::ThreadCardQueue cardQueue(card);
-  k2760::AppContext context{settings, state, database, card, cardQueue, clock, prompter};
+  k2760::AppContext context{settings, facts, state, database, card, cardQueue, clock, prompter};
 
   k2760::AppStartup startup(context);
   k2760::StartupOptions options;
@@ -84,35 +99,47 @@ int main(int argc, char** argv) {
   k2760::CardEventBridge bridge;
   k2760::MainWindowController controller(context);
   k2760::PageFactory pages(context);
+  k2760::FeatureLinks links;
+  k2760::CommandRegistry commands;
+  k2760::StartupSteps startupSteps;
+  k2760::FeatureHost host{context, links, controller.Dispatch(), pages, commands, startupSteps};
+  const k2760::FeatureSet features(host);
+  k2760::RegisterStatusCommand(commands, context, links.connection);
+  controller.Exit().SetConnectionCloser(links.connectionCloser);
+  k2760::CommandServer commandServer(commands, clock);
   k2760::MainWindow window(context, controller, pages);
   prompter.SetParentWindow(&window);
 
   k2760::SuspendWatcher suspendWatcher;
-  QObject::connect(&suspendWatcher, &k2760::SuspendWatcher::suspending, &controller,
-                   &k2760::MainWindowController::OnSystemSuspend);
+  QObject::connect(&suspendWatcher, &k2760::SuspendWatcher::suspending, &controller.Exit(),
+                   &k2760::ExitSequence::OnSystemSuspend);
   suspendWatcher.Start();
 
   QObject::connect(
-      &controller, &k2760::MainWindowController::closeRequested, &application,
+      &controller.Exit(), &k2760::ExitSequence::closeRequested, &application,
       [&suspendWatcher] {
         suspendWatcher.ReleaseSleepDelay();
         QApplication::quit();
       },
       Qt::QueuedConnection);
   // Asked to end from outside (logout, kill): release the card without asking anything.
-  QObject::connect(&termination, &k2760::TerminationSignals::terminationRequested, &controller,
-                   &k2760::MainWindowController::ShutdownAndClose);
+  QObject::connect(&termination, &k2760::TerminationSignals::terminationRequested,
+                   &controller.Exit(), &k2760::ExitSequence::ShutdownAndClose);
   if (commandLine.exitWhenReady) {
     // Ready means the page buttons are up: release the card and end at once.
-    QObject::connect(&controller, &k2760::MainWindowController::ready, &controller,
-                     &k2760::MainWindowController::ShutdownAndClose, Qt::QueuedConnection);
+    QObject::connect(&controller, &k2760::MainWindowController::ready, &controller.Exit(),
+                     &k2760::ExitSequence::ShutdownAndClose, Qt::QueuedConnection);
   }
 
   // The window with its start-up backdrop is up at once; the card's answers arrive meanwhile.
   window.show();
-  startup.StartCard([&](k2760::AppStartup::Outcome outcome) {
+  startup.StartCard(startupSteps, [&](k2760::AppStartup::Outcome outcome) {
     if (outcome == k2760::AppStartup::Outcome::OpenWindow) {
       controller.Open(bridge);
+      // Scripts reach the program once its card events are registered.
+      if (!commandServer.Listen(k2760::CommandSocketPath())) {
+        Print(stderr, QStringLiteral("k2760: no command socket: %1\n").arg(commandServer.ErrorText()));
+      }
       return;
     }
     window.hide();

@@ -6,6 +6,7 @@
 
 #include "core/app_settings.h"
 #include "core/app_state.h"
+#include "core/run_facts.h"
 
 #include <QString>
 
@@ -19,6 +20,7 @@ struct CardLibrary;
 
 struct AppContext {
   AppSettings& settings;
+  RunFacts& facts;
   AppState& state;
   Database& database;
   // Card commands run only inside work handed to cardQueue; the port calls, ModemEventNotify and

@@ -1,6 +1,6 @@
 #include "core/app_settings.h"
 
-#include "core/card_library.h"
+#include "core/run_facts.h"
 #include "core/work_directory.h"
 
 #include <QDir>
@@ -170,7 +170,6 @@ QString FieldText(const AppSettings& settings, const SettingField& field) {
 
 void SetDefaults(AppSettings& settings, const QString& workDir) {
   AppSettings defaults;
-  defaults.workDir = workDir;
   defaults.callVoice = InWorkDir(workDir, "wav/Marimba.wav");
   defaults.smsVoice = InWorkDir(workDir, "wav/notify.wav");
   defaults.netUser = QString::fromLatin1(kDefaultPassword);
@@ -201,10 +200,6 @@ void KeepCommandTimeoutInRange(AppSettings& settings) {
 
 }  // namespace
 
-QString AppSettings::DialSoundPath() const { return InWorkDir(workDir, "wav/dial.wav"); }
-QString AppSettings::ConnectSoundPath() const { return InWorkDir(workDir, "wav/conn.wav"); }
-QString AppSettings::DisconnectSoundPath() const { return InWorkDir(workDir, "wav/disconn.wav"); }
-
 QString DefaultSettingsFile() {
   QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
   if (configHome.isEmpty()) configHome = QDir::home().filePath(QStringLiteral(".config"));
@@ -222,19 +217,21 @@ int LoadIniSwitches(AppSettings& settings, const QString& workDir) {
   return 1;
 }
 
-int LoadSettings(AppSettings& settings, const SettingsSources& sources, const CardLibrary* card) {
+int LoadSettings(AppSettings& settings, const SettingsSources& sources, RunFacts& facts) {
   SetDefaults(settings, sources.workDir);
   settings.settingsFile =
       sources.settingsFile.isEmpty() ? DefaultSettingsFile() : sources.settingsFile;
+  facts.workDir = sources.workDir;
+  facts.cardName.clear();
 
   bool discovered = false;
   if (!sources.namedPort.isEmpty()) {
-    settings.port = sources.namedPort;
+    facts.cardPort = sources.namedPort;
     discovered = true;
   } else if (sources.discover) {
     if (const std::optional<DiscoveredCard> found = sources.discover()) {
-      settings.port = found->port;
-      settings.modemName = found->productName;
+      facts.cardPort = found->port;
+      facts.cardName = found->productName;
       discovered = true;
     }
   }
@@ -250,19 +247,8 @@ int LoadSettings(AppSettings& settings, const SettingsSources& sources, const Ca
   KeepCommandTimeoutInRange(settings);
   // A port the user stored is taken as the card's when discovery found none: a card that
   // reports itself differently still works once its port is set.
-  settings.modemFound = discovered || !settings.port.isEmpty();
-
-  settings.commandLock = std::make_shared<std::recursive_mutex>();
-
-  if (card != nullptr && card->InitComParam != nullptr) {
-    const int32_t parameters[2] = {settings.resendTimes, settings.maxCmdTimeMs};
-    card->InitComParam(parameters);
-  }
-  return 1;
-}
-
-int ReleaseSettings(AppSettings& settings) {
-  settings.commandLock.reset();
+  if (!discovered) facts.cardPort = settings.port;
+  facts.cardFound = !facts.cardPort.isEmpty();
   return 1;
 }
 

@@ -7,13 +7,11 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 namespace k2760 {
 
-struct CardLibrary;
+struct RunFacts;
 
 // The card's answer timeout (MaxCmdTimems). Under a second a slow answer counts as none; over two
 // minutes a silent card holds every exchange that long. A stored value outside the limits is
@@ -94,20 +92,9 @@ struct AppSettings {
   int bMem = 1;               // non-zero: trim the working set every iSec seconds
   int iSec = 5;               // 5..600
 
-  // Filled by the loader.
-  QString workDir;            // the program's data directory
-  QString settingsFile;       // the settings file the values came from and go back to
-  QString modemName;          // product text of the discovered card
-  bool modemFound = false;    // discovery found the card, or a port was named
-  // Serialises multi-command exchanges with the card; created by LoadSettings, dropped by
-  // ReleaseSettings.
-  std::shared_ptr<std::recursive_mutex> commandLock;
+  QString settingsFile;       // the file the values came from and go back to (set by the loader)
 
   bool English() const { return language == 1; }
-  // Sound paths that no setting overrides.
-  QString DialSoundPath() const;        // <workdir>/wav/dial.wav
-  QString ConnectSoundPath() const;     // <workdir>/wav/conn.wav
-  QString DisconnectSoundPath() const;  // <workdir>/wav/disconn.wav
 };
 
 // The settings file: $XDG_CONFIG_HOME/k2760/settings.ini, default ~/.config/k2760/settings.ini.
@@ -133,16 +120,13 @@ struct SettingsSources {
 };
 
 // Fills the record: defaults, sound paths, port discovery, the stored values (stored serial
-// values only when discovery did not find the card), the command lock, and InitComParam with
-// RESENDTIMES and MaxCmdTimems when the card library is given. Keeps its default for every value
+// values only when discovery did not find the card); and in `facts` the working directory and
+// the card's port (named, discovered, or else the stored PORT). Keeps its default for every value
 // that is missing or longer than 49 characters, and for a MaxCmdTimems outside
 // kMinCmdTimeMs..kMaxCmdTimeMs (one line on standard error). A settings file open to its group
 // or others is set to 0600 first (one line on standard error): it holds the dial-up password.
 // Returns 1.
-int LoadSettings(AppSettings& settings, const SettingsSources& sources, const CardLibrary* card);
-
-// Drops the command lock. Returns 1.
-int ReleaseSettings(AppSettings& settings);
+int LoadSettings(AppSettings& settings, const SettingsSources& sources, RunFacts& facts);
 
 // Writes the named value (its settings-file name, e.g. "LANGUAGE") from the record's member to
 // settings.settingsFile, as decimal text for numbers. Creates the file (mode 0600) and its

@@ -7,7 +7,7 @@
 #include "core/database.h"
 #include "core/prompter.h"
 #include "core/work_directory.h"
-#include "messages/startup_sweep.h"
+#include "core/startup_steps.h"
 #include "platform/serial_discovery.h"
 #include "platform/simulator_process.h"
 #include "platform/single_instance.h"
@@ -92,7 +92,7 @@ AppStartup::Outcome AppStartup::Prepare(const StartupOptions& options) {
   sources.settingsFile = options.settingsFile;
   sources.discover = [sysroot] { return DiscoverCardPort(sysroot); };
   sources.namedPort = commandLine.port;
-  LoadSettings(settings, sources, &card);
+  LoadSettings(settings, sources, context_.facts);
 
   const QString noCard = context_.Text("Can not find Wireless modem!", "找不到上网卡.");
   if (const QStringList missing = card.MissingExports(); !missing.isEmpty()) {
@@ -101,10 +101,11 @@ AppStartup::Outcome AppStartup::Prepare(const StartupOptions& options) {
                  missing.join(QLatin1Char(' ')).toUtf8().constData());
     return Fail(noCard, kModemNoCard);
   }
-  if (!settings.modemFound) return Fail(noCard, kModemNoCard);
-  settings.baudRate = kStartupBaudRate;
-  if (card.InitPort(settings.port.toUtf8().constData(), kStartupBaudRate, settings.byteSize,
-                    settings.stopBits, settings.parity) != K2760_OK) {
+  if (!context_.facts.cardFound) return Fail(noCard, kModemNoCard);
+  const int32_t engine[2] = {settings.resendTimes, settings.maxCmdTimeMs};
+  card.InitComParam(engine);
+  if (card.InitPort(context_.facts.cardPort.toUtf8().constData(), kStartupBaudRate,
+                    settings.byteSize, settings.stopBits, settings.parity) != K2760_OK) {
     return Fail(noCard, kModemNoCard);
   }
   portOpen_ = true;
@@ -116,7 +117,8 @@ AppStartup::Outcome AppStartup::Prepare(const StartupOptions& options) {
   return Outcome::OpenWindow;
 }
 
-void AppStartup::StartCard(std::function<void(Outcome)> done) {
+void AppStartup::StartCard(const StartupSteps& steps, std::function<void(Outcome)> done) {
+  steps_ = &steps;
   done_ = std::move(done);
   cardStartup_ = std::make_unique<CardStartup>(context_);
   cardStartup_->Start([this](CardStartupResult result) { OnCardStarted(result); });
@@ -135,15 +137,17 @@ void AppStartup::OnCardStarted(const CardStartupResult& result) {
   state.keepReceived = result.receivedStatus;
   state.keepSent = result.sentStatus;
   state.unreadCount = result.storedMessages;
-  if (result.storedMessages == 0) return ReadUimStatus();
-  sweep_ = std::make_unique<StartupSweep>(context_);
-  sweep_->Run(result.storedMessages, [this](SweepResult swept) { OnSweepDone(swept); });
+  card_ = result;
+  RunStep(0);
 }
 
-void AppStartup::OnSweepDone(const SweepResult& result) {
-  if (context_.state.cardReleased) return;
-  if (result.portLost) return FailForRemovedCard();
-  ReadUimStatus();
+void AppStartup::RunStep(std::size_t index) {
+  if (index >= steps_->Steps().size()) return ReadUimStatus();
+  steps_->Steps()[index](card_, [this, alive = alive_, index](StepOutcome outcome) {
+    if (!*alive || context_.state.cardReleased) return;
+    if (outcome == StepOutcome::CardGone) return FailForRemovedCard();
+    RunStep(index + 1);
+  });
 }
 
 void AppStartup::ReadUimStatus() {
@@ -171,6 +175,7 @@ void AppStartup::OnUimStatus(int result, int status) {
     Fail(context_.Text("UIM Card Error!", "UIM卡出错!"), kModemNoCard);
     return Finish(Outcome::Exit);
   }
+  state.uimStatus = status;
   const QString text = UimStatusText(status, context_.settings.English());
   switch (status) {
     case 1:  // no UIM card: nothing can be done
@@ -202,7 +207,7 @@ void AppStartup::Finish(Outcome outcome) {
   if (done_) done_(outcome);
 }
 
-AppStartup::Outcome AppStartup::Fail(const QString& text, int modemState) {
+AppStartup::Outcome AppStartup::Fail(const QString& text, ModemStateValue modemState) {
   context_.prompter.ShowMessage(text, QStringLiteral("K2760"), Prompter::Icon::Stop);
   context_.state.modemState = modemState;
   context_.database.Close();

@@ -1,15 +1,18 @@
 // The program's start-up in two halves. Prepare() does what needs no card answer: one running
 // copy, the working directory, the settings with port discovery, the port and the database.
-// StartCard() then runs the card start-up sequence, the sweep of stored messages and the UIM
-// status that decides ModemState on the card thread, while the window is already up and can be
-// closed. Every failure tells the user through the Prompter (in the language in force) and ends
+// StartCard() then runs the card start-up sequence, the features' start-up steps (the sweep of
+// stored messages among them) and the UIM status that decides ModemState on the card thread,
+// while the window is already up and can be closed. Every failure tells the user through the Prompter (in the language in force) and ends
 // start-up.
 #pragma once
 
+#include "core/app_state.h"
+#include "core/card_startup.h"
 #include "core/command_line.h"
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -18,10 +21,8 @@ namespace k2760 {
 class CardStartup;
 class SimulatorProcess;
 class SingleInstance;
-class StartupSweep;
+class StartupSteps;
 struct AppContext;
-struct CardStartupResult;
-struct SweepResult;
 
 struct StartupOptions {
   CommandLine commandLine;
@@ -44,26 +45,27 @@ class AppStartup {
   // OpenWindow: go on with StartCard().
   Outcome Prepare(const StartupOptions& options);
   // `done` runs once on the GUI thread with the outcome; not after the card was released
-  // (the user closed the program meanwhile).
-  void StartCard(std::function<void(Outcome)> done);
+  // (the user closed the program meanwhile). `steps` must outlive the start-up.
+  void StartCard(const StartupSteps& steps, std::function<void(Outcome)> done);
   // 0 for a second copy (ends silently), 1 for a start-up failure.
   int ExitCode() const { return exitCode_; }
 
  private:
   void OnCardStarted(const CardStartupResult& result);
-  void OnSweepDone(const SweepResult& result);
+  void RunStep(std::size_t index);
   void ReadUimStatus();
   void OnUimStatus(int result, int status);
   void Finish(Outcome outcome);
-  Outcome Fail(const QString& text, int modemState);
+  Outcome Fail(const QString& text, ModemStateValue modemState);
   void FailForRemovedCard();
 
   AppContext& context_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<SimulatorProcess> simulator_;
   std::unique_ptr<CardStartup> cardStartup_;
-  std::unique_ptr<StartupSweep> sweep_;
+  const StartupSteps* steps_ = nullptr;
   std::function<void(Outcome)> done_;
+  CardStartupResult card_;  // what the sequence read, for the steps
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool portOpen_ = false;
   int exitCode_ = 0;

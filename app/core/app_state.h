@@ -5,8 +5,6 @@
 
 #include "core/card_clock.h"
 
-#include <atomic>
-#include <cstdint>
 
 namespace k2760 {
 
@@ -27,21 +25,17 @@ enum ModemStateValue : int {
 inline constexpr int kNewMessageIcon = 264;
 inline constexpr int kIncomingCallIcon = 263;
 
+// What several owners read: the features, the event dispatch, the status panel and the exit
+// sequence. State one owner keeps to itself lives in that owner.
 struct AppState {
-  int modemState = kModemUnknown;   // ModemState
+  ModemStateValue modemState = kModemUnknown;  // ModemState
+  int uimStatus = -1;               // the card's UIM status read at start-up (0..5), -1 unknown
   bool exitRequested = false;       // ExitRequested: end when the current operation ends
   int unreadCount = 0;              // UnreadCount
   CardClock cardClock;              // CardClock: unknown until the card gives its time
-  int onlineCallSeconds = 0;        // OnlineCallSeconds
-  int headsetAnswered = 0;          // HeadsetAnswered
-  int messageHoldOff = 0;           // MessageHoldOff: 1 for 30 s after event 7
-  int holdOffTicks = 0;             // seconds since MessageHoldOff was set
-  int pendingSends = 0;             // PendingSends
-  int ringPopupArmed = 1;           // RingPopupArmed
+  bool messageHoldOff = false;      // MessageHoldOff: set for 30 s after a status token (event 7)
   int lastSignal = 0;               // last At_RSSI value
-  int presenceTicks = 0;            // one-second ticks toward the next presence check
   bool cardReleased = false;        // CardEvent: set when the card was released at shutdown
-  std::atomic<int> listenerStop{0}; // ListenerStop: tells the online listener to end
 
   // What the card start-up sequence read.
   bool keepReceived = true;         // the card keeps received messages

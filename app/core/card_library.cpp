@@ -4,8 +4,10 @@ namespace k2760 {
 
 CardLibrary CardLibrary::BindFromLibrary() {
   CardLibrary library;
-#define K2760_BIND_EXPORT(ordinal, name) \
-  library.name = reinterpret_cast<decltype(library.name)>(k2760_export(ordinal));
+#define K2760_BIND_EXPORT(ordinal, name)                                   \
+  if (void* address = k2760_export(ordinal)) {                             \
+    library.name = reinterpret_cast<decltype(&::name)>(address);           \
+  }
   K2760_PROGRAM_EXPORTS(K2760_BIND_EXPORT)
 #undef K2760_BIND_EXPORT
   return library;

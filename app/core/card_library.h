@@ -1,11 +1,13 @@
 // The library exports the program calls, bound once through k2760_export(ordinal) into typed
-// function pointers. Every feature calls the card through a CardLibrary; tests may fill one with
-// their own functions.
+// functions. Every feature calls the card through a CardLibrary; tests fill one with their own
+// functions (lambdas that keep their fake card's state in the test, not in globals).
 #pragma once
 
 #include <k2760.h>
 
 #include <QStringList>
+
+#include <functional>
 
 namespace k2760 {
 
@@ -50,7 +52,7 @@ namespace k2760 {
   X(107, At_SVRCLOSE)
 
 struct CardLibrary {
-#define K2760_DECLARE_EXPORT(ordinal, name) decltype(&::name) name = nullptr;
+#define K2760_DECLARE_EXPORT(ordinal, name) std::function<decltype(::name)> name;
   K2760_PROGRAM_EXPORTS(K2760_DECLARE_EXPORT)
 #undef K2760_DECLARE_EXPORT
 

@@ -8,7 +8,6 @@ namespace k2760 {
 void ShutdownCard(AppContext& context) {
   context.state.cardReleased = true;
   if (context.card.ClosePort != nullptr) context.card.ClosePort();
-  ReleaseSettings(context.settings);
 }
 
 }  // namespace k2760

@@ -1,5 +1,5 @@
-// The end of every exit path (close, suspend, unplugged card): mark the card released, stop
-// card events, close the port and release the settings.
+// The end of every exit path (close, suspend, unplugged card): mark the card released and close
+// the port (which releases a command still waiting for the card).
 #pragma once
 
 namespace k2760 {

@@ -9,7 +9,8 @@ namespace k2760 {
 namespace {
 
 // A message status the card does not report is set to 1 (keep messages), and taken as 1.
-bool ReadMessageStatus(decltype(&::At_RECMSTS) statusExport, bool* portLost) {
+bool ReadMessageStatus(const std::function<decltype(::At_RECMSTS)>& statusExport,
+                       bool* portLost) {
   int32_t value = 0;
   const int result = statusExport(&value, 0);
   if (result == K2760_OK) return value == 1;

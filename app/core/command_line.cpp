@@ -1,5 +1,9 @@
 #include "core/command_line.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 namespace k2760 {
 namespace {
 
@@ -22,12 +26,27 @@ bool TakeValue(const QStringList& arguments, qsizetype* index, const QString& na
   return true;
 }
 
+// The options that set up a program run; a client command does not start one.
+QString ProgramOptionGiven(const CommandLine& line) {
+  if (line.simulate) return QStringLiteral("--simulate");
+  if (line.exitWhenReady) return QStringLiteral("--exit-when-ready");
+  if (!line.workDir.isEmpty()) return QStringLiteral("--workdir");
+  if (!line.port.isEmpty()) return QStringLiteral("--port");
+  return {};
+}
+
+constexpr qsizetype kUsageGap = 2;  // blanks between a synopsis and its summary
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
   CommandLine line;
   for (qsizetype i = 1; i < arguments.size() && line.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
+    if (!argument.startsWith(QLatin1Char('-'))) {
+      line.clientCommand = arguments.mid(i);
+      break;
+    }
     if (argument == QLatin1String("--simulate")) {
       line.simulate = true;
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
@@ -43,19 +62,53 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       line.error = QStringLiteral("unknown argument: %1").arg(argument);
     }
   }
+  if (!line.error.isEmpty() || line.clientCommand.isEmpty()) return line;
+  if (line.clientCommand.first().isEmpty()) {
+    line.error = QStringLiteral("empty command name");
+  } else if (const QString option = ProgramOptionGiven(line); !option.isEmpty()) {
+    line.error = QStringLiteral("%1 has no meaning with the command %2")
+                     .arg(option, line.clientCommand.first());
+  }
   return line;
 }
 
-QString CommandLineUsage() {
-  return QStringLiteral(
+QStringList CommandUsageLines(const std::vector<CommandUsage>& commands) {
+  qsizetype width = 0;
+  for (const CommandUsage& usage : commands) {
+    width = std::max(width, QString::fromUtf8(usage.synopsis).size());
+  }
+  QStringList lines;
+  for (const CommandUsage& usage : commands) {
+    lines << QStringLiteral("  %1%2")
+                 .arg(QString::fromUtf8(usage.synopsis).leftJustified(width + kUsageGap),
+                      QString::fromUtf8(usage.summary));
+  }
+  return lines;
+}
+
+QString RuntimeDirectoryNote() {
+  // The same test as SingleInstance::RuntimeDirectory(): a relative value names no folder.
+  if (QDir::isAbsolutePath(qEnvironmentVariable("XDG_RUNTIME_DIR"))) return {};
+  return QStringLiteral("XDG_RUNTIME_DIR is not set: a private folder of this user");
+}
+
+QString CommandLineUsage(const std::vector<CommandUsage>& commands, const QString& socketPath) {
+  QString text = QStringLiteral(
       "Usage: k2760 [--simulate] [--workdir DIR] [--port NAME] [--help] [--version] "
       "[--exit-when-ready]\n"
+      "       k2760 COMMAND [ARGUMENTS...]\n"
       "  --simulate         run against a simulated card (k2760-sim)\n"
       "  --workdir DIR      data directory (default $K2760_HOME, else $XDG_DATA_HOME/k2760)\n"
       "  --port NAME        the card's tty (a path, or a name under /dev); skips discovery\n"
       "  --help             show this text\n"
       "  --version          show the program's version\n"
-      "  --exit-when-ready  end as soon as the card is ready\n");
+      "  --exit-when-ready  end as soon as the card is ready\n"
+      "Commands (handed to the running k2760):\n");
+  for (const QString& line : CommandUsageLines(commands)) text += line + QLatin1Char('\n');
+  const QString note = RuntimeDirectoryNote();
+  text += QStringLiteral("The running k2760 listens on %1%2.\n")
+              .arg(socketPath, note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note));
+  return text;
 }
 
 }  // namespace k2760

@@ -348,20 +348,6 @@ qint64 Database::LastInsertId() const {
   return db_ != nullptr ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
-int Database::MaxContactKey() {
-  std::unique_ptr<Recordset> row = Query(QStringLiteral("SELECT MAX(iSqn) FROM Wab"));
-  if (!row || row->IsEof()) return -1;
-  return row->GetValue(0).toInt();  // an empty table's NULL maximum counts as 0
-}
-
-int Database::LastConnectionId() {
-  std::unique_ptr<Recordset> row =
-      Query(QStringLiteral("SELECT MAX(id) FROM NetLog WHERE bDel=0"));
-  if (!row || row->IsEof()) return -1;
-  // NULL when no visible record exists: 0, so no caller updates some other row.
-  return row->GetValue(0).toInt();
-}
-
 void Database::Report(const QString& what) {
   lastError_ = db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_))
                               : QStringLiteral("database not open");

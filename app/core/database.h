@@ -75,11 +75,6 @@ class Database {
   // The automatic id of the last inserted row (0 when none).
   qint64 LastInsertId() const;
 
-  // "Select Max(iSqn) from Wab": the largest contact key, 0 for an empty table, -1 on failure.
-  int MaxContactKey();
-  // "Select Max(id) from NetLog where bDel=0": the current connection record's id, 0 when
-  // there is none, -1 on failure.
-  int LastConnectionId();
 
   // Last SQLite error text (for diagnostics and tests).
   QString LastError() const { return lastError_; }

@@ -13,8 +13,6 @@
 namespace k2760 {
 namespace {
 
-// The signal shown while the card cannot be asked (online, or not usable): a full bar.
-constexpr int kAssumedSignal = 60;
 // Room for At_TIME's text answer.
 constexpr int kCardTimeTextSize = 20;
 
@@ -27,6 +25,10 @@ struct EventDispatch::PollResult {
   bool askedClock = false;
   int32_t cardTime = 0;
 };
+
+bool CardCanBeAsked(ModemStateValue modemState) {
+  return modemState >= 0 && modemState != kModemOnline;
+}
 
 int SignalLevelPercent(int rssi) {
   if (rssi < 91) return 100;
@@ -58,9 +60,9 @@ void EventDispatch::SetPresenceCheck(std::function<bool()> isCardPresent) {
 
 void EventDispatch::Start() {
   if (!isCardPresent_) {
-    isCardPresent_ = PortPresenceCheck(context_.settings.port, SystemRootFromEnvironment());
+    isCardPresent_ = PortPresenceCheck(context_.facts.cardPort, SystemRootFromEnvironment());
   }
-  context_.state.presenceTicks = 0;
+  presenceTicks_ = 0;
   running_ = true;
   cardRemoved_ = false;
   housekeeping_ = context_.clock.CreateTimer();
@@ -90,8 +92,8 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
       RequestEchoOff();
       break;
     case K2760_EV_STATUS_TOKEN:
-      state.messageHoldOff = 1;
-      state.holdOffTicks = 0;
+      state.messageHoldOff = true;
+      holdOffTicks_ = 0;
       break;
     case K2760_EV_CODE_REQUEST:
       state.modemState = kModemPukNeeded;
@@ -115,17 +117,17 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
 
 void EventDispatch::HousekeepingTick() {
   AppState& state = context_.state;
-  if (state.messageHoldOff == 1 && ++state.holdOffTicks >= kMessageHoldOffSeconds) {
-    state.messageHoldOff = 0;
-    state.holdOffTicks = 0;
+  if (state.messageHoldOff && ++holdOffTicks_ >= kMessageHoldOffSeconds) {
+    state.messageHoldOff = false;
+    holdOffTicks_ = 0;
   }
   if (state.cardClock.Known()) host_.ShowCardClock(state.cardClock.SecondsAt(context_.clock.ElapsedMs()));
   if (state.unreadCount <= 0) host_.RemoveStatusIcon(kNewMessageIcon);
-  ++state.presenceTicks;
-  if (state.presenceTicks == kPresenceCheckEveryTicks - 1) {
+  ++presenceTicks_;
+  if (presenceTicks_ == kPresenceCheckEveryTicks - 1) {
     CheckCardPresent();
-  } else if (state.presenceTicks >= kPresenceCheckEveryTicks) {
-    state.presenceTicks = 0;
+  } else if (presenceTicks_ >= kPresenceCheckEveryTicks) {
+    presenceTicks_ = 0;
   }
 }
 
@@ -163,7 +165,7 @@ void EventDispatch::PollSignalAndClock() {
   // answer timeout: end at once instead of asking it.
   if (!CheckCardPresent()) return;
   PollResult request;
-  request.askedSignal = state.modemState >= 0 && state.modemState != kModemOnline;
+  request.askedSignal = CardCanBeAsked(state.modemState);
   request.askedClock = !state.cardClock.Known();
   if (!request.askedSignal) host_.SetSignalLevel(SignalLevelPercent(kAssumedSignal));
   if ((!request.askedSignal && !request.askedClock) || pollPending_) return;

@@ -5,6 +5,8 @@
 // thread; their results come back as queued calls, so a silent card never stops the window.
 #pragma once
 
+#include "core/app_state.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QtGlobal>
@@ -42,6 +44,12 @@ class DispatchHost {
 
 // Signal bar percent for an At_RSSI value.
 int SignalLevelPercent(int rssi);
+
+// The card answers commands while it is usable and no data connection holds its port.
+bool CardCanBeAsked(ModemStateValue modemState);
+// While it cannot be asked there is no reading to show, and the bar shows this At_RSSI value (a
+// full bar) rather than an alarming empty one.
+inline constexpr int kAssumedSignal = 60;
 
 inline constexpr int kHousekeepingPeriodMs = 1000;
 inline constexpr int kSignalPollPeriodMs = 5000;
@@ -103,6 +111,8 @@ class EventDispatch {
   bool pollPending_ = false;     // a signal/clock poll waits for the card
   bool echoOffPending_ = false;  // an echo-off waits for the card
   bool cardRemoved_ = false;
+  int presenceTicks_ = 0;        // one-second ticks toward the next presence check
+  int holdOffTicks_ = 0;         // seconds since the message hold-off was set
 };
 
 }  // namespace k2760

@@ -1,18 +1,12 @@
 #include "core/record_log.h"
 
 #include "core/clock.h"
-#include "core/database.h"
 
 #include <cstring>
 #include <optional>
 
 namespace k2760 {
 namespace {
-
-// A time of 0 (or a failed conversion) stands for the moment of storing.
-std::int64_t StoredTime(std::int64_t time, const Clock& clock) {
-  return time > 0 ? time : clock.NowSeconds();
-}
 
 // Two decimal digits at text[at], text[at + 1].
 std::optional<int> TwoDigits(const char* text, size_t at) {
@@ -38,25 +32,13 @@ QString DateTimeText(std::int64_t secondsSince1970) {
       .toString(QLatin1String(kDateTimeTextFormat));
 }
 
+// A time of 0 (or a failed conversion) stands for the moment of storing.
+std::int64_t RecordTime(std::int64_t time, const Clock& clock) {
+  return time > 0 ? time : clock.NowSeconds();
+}
+
 QString DayStartText(const QDate& localDay) {
   return localDay.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(" 00:00:00");
-}
-
-bool MessageLog::Add(const MessageRecord& record) {
-  return database_.Execute(
-             QStringLiteral("INSERT INTO SmsLog (dtDate,cTel,iAction,iType,iOperateType,iStatus,"
-                            "iErrCode,cContent) VALUES (?,?,?,?,?,?,?,?)"),
-             {DateTimeText(StoredTime(record.time, clock_)), record.tel, record.action,
-              record.type, record.operateType, record.status, record.errCode,
-              record.content}) == 0;
-}
-
-bool CallLog::Add(const CallRecord& record) {
-  return database_.Execute(
-             QStringLiteral("INSERT INTO TelLog (dtDate,cTel,iAction,iErrCode,iTime) "
-                            "VALUES (?,?,?,?,?)"),
-             {DateTimeText(StoredTime(record.time, clock_)), record.tel, record.action,
-              record.errCode, record.seconds}) == 0;
 }
 
 std::int64_t ParseCardTime(const char* date, const char* time, const Clock& clock) {

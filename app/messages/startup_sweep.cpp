@@ -3,8 +3,10 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "core/card_startup.h"
 #include "core/card_text.h"
 #include "core/record_log.h"
+#include "messages/message_log.h"
 
 namespace k2760 {
 
@@ -79,6 +81,15 @@ void StartupSweep::OnRead(const CardMessages& read) {
                          [this, alive = alive_, result] {
                            if (*alive && done_) done_(result);
                          });
+}
+
+StartupStep SweepStartupStep(StartupSweep& sweep) {
+  return [&sweep](const CardStartupResult& card, std::function<void(StepOutcome)> done) {
+    if (card.storedMessages == 0) return done(StepOutcome::Continue);
+    sweep.Run(card.storedMessages, [done](SweepResult result) {
+      done(result.portLost ? StepOutcome::CardGone : StepOutcome::Continue);
+    });
+  };
 }
 
 }  // namespace k2760

@@ -4,6 +4,8 @@
 // was stored, so neither a failed insert nor a pulled-out card loses a message.
 #pragma once
 
+#include "core/startup_steps.h"
+
 #include <k2760.h>
 
 #include <functional>
@@ -64,5 +66,9 @@ class StartupSweep {
   std::function<void(SweepResult)> done_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The start-up step the messages feature registers: the sweep, when the card holds messages.
+// `sweep` must outlive the start-up.
+StartupStep SweepStartupStep(StartupSweep& sweep);
 
 }  // namespace k2760

@@ -1,14 +1,15 @@
 #include "ui/notifier_popup.h"
 
+#include <QEasingCurve>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+#include <algorithm>
 #include <cstdlib>
 
+#include "core/clock.h"
 #include "ui/icons.h"
 
 namespace k2760 {
@@ -17,13 +18,17 @@ namespace {
 constexpr int kWidth = 250;
 constexpr int kHeight = 112;
 constexpr int kScreenMargin = 8;
+constexpr int kFrameMs = 16;  // about sixty steps a second: a smooth slide
 }  // namespace
 
-NotifierPopup::NotifierPopup(const QString& title, const QIcon& icon, NotifierTiming timing,
-                             QWidget* parent)
+NotifierPopup::NotifierPopup(const QString& title, const QIcon& icon, Clock& clock,
+                             NotifierTiming timing, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      timing_(timing) {
+      clock_(clock),
+      timing_(timing),
+      frame_(clock.CreateTimer()),
+      hold_(clock.CreateTimer()) {
   setObjectName(QStringLiteral("notifier"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setCursor(Qt::PointingHandCursor);
@@ -70,19 +75,9 @@ NotifierPopup::NotifierPopup(const QString& title, const QIcon& icon, NotifierTi
   layout->addWidget(header);
   layout->addLayout(body, 1);
 
-  slide_ = new QVariantAnimation(this);
-  slide_->setEasingCurve(QEasingCurve::OutCubic);
-  connect(slide_, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& value) { SetVisibleHeight(value.toInt()); });
-  connect(slide_, &QVariantAnimation::finished, this, &NotifierPopup::OnSlideFinished);
-
-  hold_ = new QTimer(this);
-  hold_->setSingleShot(true);
-  connect(hold_, &QTimer::timeout, this, [this] {
-    phase_ = Phase::kSlidingOut;
-    SlideTo(0, timing_.slideOutMs);
-  });
 }
+
+NotifierPopup::~NotifierPopup() = default;
 
 int NotifierPopup::FullHeight() const { return kHeight; }
 
@@ -93,9 +88,8 @@ void NotifierPopup::Popup(const QString& text) {
       QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
   for (QString& line : lines) line = line.trimmed();
   text_->setText(lines.join(QLatin1Char('\n')).trimmed());
-  hold_->stop();
   if (phase_ == Phase::kShown) {
-    hold_->start(timing_.shownMs);
+    StartHold();
     return;
   }
   phase_ = Phase::kSlidingIn;
@@ -103,34 +97,57 @@ void NotifierPopup::Popup(const QString& text) {
 }
 
 void NotifierPopup::Dismiss() {
-  hold_->stop();
-  slide_->stop();
+  hold_->Stop();
+  frame_->Stop();
   phase_ = Phase::kHidden;
   SetVisibleHeight(0);
 }
 
 void NotifierPopup::mousePressEvent(QMouseEvent*) {
   if (phase_ == Phase::kHidden || phase_ == Phase::kSlidingOut) return;
-  hold_->stop();
+  hold_->Stop();
   phase_ = Phase::kSlidingOut;
   SlideTo(0, timing_.slideOutMs);
 }
 
+void NotifierPopup::StartHold() {
+  hold_->StartSingleShot(timing_.shownMs, [this] {
+    phase_ = Phase::kSlidingOut;
+    SlideTo(0, timing_.slideOutMs);
+  });
+}
+
 void NotifierPopup::SlideTo(int targetHeight, int fullDurationMs) {
-  slide_->stop();
+  hold_->Stop();
+  frame_->Stop();
   // A slide that starts part of the way (a new notice while sliding out) takes only its share
   // of the time, so the speed stays the same.
   const int distance = std::abs(targetHeight - visibleHeight_);
-  const int duration = fullDurationMs * distance / kHeight;
-  if (duration <= 0) {
+  slideDurationMs_ = fullDurationMs * distance / kHeight;
+  slideFrom_ = visibleHeight_;
+  slideTarget_ = targetHeight;
+  slideStartMs_ = clock_.ElapsedMs();
+  if (slideDurationMs_ <= 0) {
     SetVisibleHeight(targetHeight);
     OnSlideFinished();
     return;
   }
-  slide_->setStartValue(visibleHeight_);
-  slide_->setEndValue(targetHeight);
-  slide_->setDuration(duration);
-  slide_->start();
+  SlideStep();
+}
+
+void NotifierPopup::SlideStep() {
+  const std::int64_t passed = clock_.ElapsedMs() - slideStartMs_;
+  if (passed >= slideDurationMs_) {
+    SetVisibleHeight(slideTarget_);
+    OnSlideFinished();
+    return;
+  }
+  static const QEasingCurve kEasing(QEasingCurve::OutCubic);
+  const double progress = kEasing.valueForProgress(static_cast<double>(passed) / slideDurationMs_);
+  SetVisibleHeight(slideFrom_ + static_cast<int>((slideTarget_ - slideFrom_) * progress));
+  // The last step lands on the slide's end, not a frame after it.
+  const int next = static_cast<int>(std::min<std::int64_t>(kFrameMs, slideDurationMs_ - passed));
+  frame_->StartSingleShot(next, [this] { SlideStep(); });
 }
 
 void NotifierPopup::SetVisibleHeight(int height) {
@@ -150,7 +167,7 @@ void NotifierPopup::SetVisibleHeight(int height) {
 void NotifierPopup::OnSlideFinished() {
   if (phase_ == Phase::kSlidingIn) {
     phase_ = Phase::kShown;
-    hold_->start(timing_.shownMs);
+    StartHold();
   } else if (phase_ == Phase::kSlidingOut) {
     phase_ = Phase::kHidden;
     SetVisibleHeight(0);

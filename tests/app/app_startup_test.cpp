@@ -8,7 +8,9 @@
 #include "core/database.h"
 #include "core/event_dispatch.h"
 #include "core/manual_clock.h"
+#include "core/startup_steps.h"
 #include "core/work_directory.h"
+#include "messages/startup_sweep.h"
 
 #include "app_test_support.h"
 
@@ -22,7 +24,9 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace k2760 {
 namespace {
@@ -69,7 +73,7 @@ class AppStartupTest : public ::testing::Test {
   AppStartup::Outcome RunToEnd(AppStartup& startup) {
     if (startup.Prepare(options_) == AppStartup::Outcome::Exit) return AppStartup::Outcome::Exit;
     std::optional<AppStartup::Outcome> outcome;
-    startup.StartCard([&](AppStartup::Outcome done) { outcome = done; });
+    startup.StartCard(steps_, [&](AppStartup::Outcome done) { outcome = done; });
     constexpr int kStepMs = 100;
     constexpr int kMaxSteps = 600;  // one minute of test clock
     for (int step = 0; !outcome && step < kMaxSteps; ++step) clock_.Advance(kStepMs);
@@ -81,12 +85,20 @@ class AppStartupTest : public ::testing::Test {
   int language_ = 1;
   StartupOptions options_;
   AppSettings settings_;
+  RunFacts facts_;
   AppState state_;
   Database database_;
   ManualClock clock_;
   ScriptedPrompter prompter_;
   SyncCardQueue queue_{ProgramCardLibrary()};
-  AppContext context_{settings_, state_, database_, ProgramCardLibrary(), queue_, clock_, prompter_};
+  AppContext context_{settings_, facts_, state_, database_, ProgramCardLibrary(), queue_, clock_, prompter_};
+  // The messages feature's step, as the program registers it.
+  StartupSweep sweep_{context_};
+  StartupSteps steps_ = [this] {
+    StartupSteps steps;
+    steps.Add(SweepStartupStep(sweep_));
+    return steps;
+  }();
   std::unique_ptr<AppStartup> startup_;
 };
 
@@ -95,7 +107,7 @@ TEST_F(AppStartupTest, UimStatusDecidesModemState) {
     int uim;
     bool english;
     AppStartup::Outcome outcome;
-    int modemState;
+    ModemStateValue modemState;
     const char* message;  // nullptr: none
   };
   const Case cases[] = {
@@ -123,11 +135,10 @@ TEST_F(AppStartupTest, UimStatusDecidesModemState) {
     EXPECT_EQ(state_.modemState, c.modemState);
     EXPECT_EQ(prompter_.messages,
               c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
-    EXPECT_EQ(settings_.port, card.Root() + "/dev/ttyK2760");
+    EXPECT_EQ(facts_.cardPort, card.Root() + "/dev/ttyK2760");
     if (c.outcome == AppStartup::Outcome::OpenWindow) {
       EXPECT_FALSE(state_.exitRequested);
       EXPECT_TRUE(database_.IsOpen());
-      EXPECT_EQ(settings_.baudRate, 115200);
     } else {
       EXPECT_EQ(startup_->ExitCode(), 1);
       EXPECT_EQ(ProgramCardLibrary().At(), K2760_PORT_CLOSED) << "a failed start closes the port";
@@ -204,11 +215,11 @@ TEST_F(AppStartupTest, ClosingDuringStartupEndsItSilently) {
   ASSERT_TRUE(card.Start());
   card.Control("silent on");
   ThreadCardQueue queue(ProgramCardLibrary());
-  AppContext context{settings_, state_, database_, ProgramCardLibrary(), queue, clock_, prompter_};
+  AppContext context{settings_, facts_, state_, database_, ProgramCardLibrary(), queue, clock_, prompter_};
   AppStartup startup(context);
   ASSERT_EQ(startup.Prepare(options_), AppStartup::Outcome::OpenWindow);
   bool ended = false;
-  startup.StartCard([&](AppStartup::Outcome) { ended = true; });
+  startup.StartCard(steps_, [&](AppStartup::Outcome) { ended = true; });
   bool probed = false;
   queue.Run([](const CardLibrary&) {}, [&] { probed = true; });  // queued behind the first probe
 
@@ -245,7 +256,7 @@ TEST_F(AppStartupTest, CardSlowerThanTheProbeStaysInStep) {
   ASSERT_EQ(library.InitPort(card.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
   QtClock realClock;
   ThreadCardQueue queue(library);
-  AppContext context{settings_, state_, database_, library, queue, realClock, prompter_};
+  AppContext context{settings_, facts_, state_, database_, library, queue, realClock, prompter_};
 
   std::optional<CardStartupResult> result;
   CardStartup startup(context);
@@ -264,6 +275,25 @@ TEST_F(AppStartupTest, CardSlowerThanTheProbeStaysInStep) {
   int32_t uim = -1;
   EXPECT_EQ(library.At_RUIM(&uim), K2760_OK);
   EXPECT_EQ(uim, 2) << "the next command gets its own answer";
+}
+
+TEST_F(AppStartupTest, HandsResendCountAndTimeoutToTheLibraryBeforeOpeningThePort) {
+  WriteIniFile(options_.settingsFile, {"RESENDTIMES=5", "MaxCmdTimems=1200"});
+  options_.commandLine.port = dir_.filePath(QStringLiteral("some-tty"));
+  std::vector<std::string> calls;
+  CardLibrary card = ProgramCardLibrary();
+  card.InitComParam = [&calls](const int32_t params[2]) -> int32_t {
+    calls.push_back("InitComParam " + std::to_string(params[0]) + " " + std::to_string(params[1]));
+    return 1;
+  };
+  card.InitPort = [&calls](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t {
+    calls.push_back("InitPort");
+    return 0;
+  };
+  AppContext context{settings_, facts_, state_, database_, card, queue_, clock_, prompter_};
+  AppStartup startup(context);
+  EXPECT_EQ(startup.Prepare(options_), AppStartup::Outcome::Exit);
+  EXPECT_EQ(calls, (std::vector<std::string>{"InitComParam 5 1200", "InitPort"}));
 }
 
 TEST_F(AppStartupTest, MissingCardIsReported) {
@@ -296,7 +326,7 @@ TEST_F(AppStartupTest, NamedPortIsUsedWithoutDiscovery) {
   ScopedEnvironment sysroot("K2760_SYSROOT", emptyRoot.path().toUtf8());  // discovery would fail
   options_.commandLine.port = card.PortPath();
   EXPECT_EQ(Run(), AppStartup::Outcome::OpenWindow);
-  EXPECT_EQ(settings_.port, card.PortPath());
+  EXPECT_EQ(facts_.cardPort, card.PortPath());
 }
 
 TEST_F(AppStartupTest, UnopenableDatabaseIsReported) {
@@ -330,7 +360,7 @@ TEST_F(AppStartupTest, FirstStartCreatesTheWorkingDirectoryAndReadsWaitingMessag
   const QDir work(options_.commandLine.workDir);
   EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("k2760.db"))));
   EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("wav/notify.wav"))));
-  EXPECT_EQ(settings_.workDir, options_.commandLine.workDir);
+  EXPECT_EQ(facts_.workDir, options_.commandLine.workDir);
   EXPECT_EQ(state_.unreadCount, 2);
   std::unique_ptr<Recordset> rows =
       database_.Query("SELECT cTel,cContent,iOperateType FROM SmsLog ORDER BY id");
@@ -349,9 +379,10 @@ TEST_F(AppStartupTest, SecondCopyEndsWithoutAMessageBox) {
   const int stateBefore = state_.modemState;
 
   AppSettings otherSettings;
+  RunFacts otherFacts;
   AppState otherState;
   Database otherDatabase;
-  AppContext other{otherSettings, otherState,  otherDatabase, ProgramCardLibrary(),
+  AppContext other{otherSettings, otherFacts, otherState,  otherDatabase, ProgramCardLibrary(),
                    queue_,        clock_,      prompter_};
   AppStartup second(other);
   EXPECT_EQ(second.Prepare(options_), AppStartup::Outcome::Exit);

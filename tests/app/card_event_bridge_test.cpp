@@ -12,18 +12,15 @@
 namespace k2760 {
 namespace {
 
-K2760Window* g_registered = nullptr;
-std::uint32_t g_registeredMessage = 0;
-
-int32_t FakeNotify(K2760Window* window, uint32_t message, int32_t) {
-  g_registered = window;
-  g_registeredMessage = message;
-  return 1;
-}
-
 TEST(CardEventBridge, EventsPostedOnAnotherThreadArriveOnTheBridgesThread) {
+  K2760Window* registered = nullptr;
+  std::uint32_t registeredMessage = 0;
   CardLibrary card;
-  card.ModemEventNotify = &FakeNotify;
+  card.ModemEventNotify = [&](K2760Window* window, uint32_t message, int32_t) -> int32_t {
+    registered = window;
+    registeredMessage = message;
+    return 1;
+  };
   struct Received {
     int code;
     qintptr parameter;
@@ -33,8 +30,8 @@ TEST(CardEventBridge, EventsPostedOnAnotherThreadArriveOnTheBridgesThread) {
   {
     CardEventBridge bridge;
     ASSERT_EQ(bridge.Register(card), 1);
-    ASSERT_EQ(g_registered, bridge.Window());
-    EXPECT_EQ(g_registeredMessage, 2025u);
+    ASSERT_EQ(registered, bridge.Window());
+    EXPECT_EQ(registeredMessage, 2025u);
     QObject::connect(&bridge, &CardEventBridge::cardEvent, [&](int code, qintptr parameter) {
       received.push_back({code, parameter, QThread::currentThread()});
     });
@@ -54,12 +51,12 @@ TEST(CardEventBridge, EventsPostedOnAnotherThreadArriveOnTheBridgesThread) {
     EXPECT_EQ(received[1].parameter, 42);
     EXPECT_EQ(received[0].thread, QThread::currentThread());
   }
-  EXPECT_EQ(g_registered, nullptr) << "the bridge unregisters when it goes";
+  EXPECT_EQ(registered, nullptr) << "the bridge unregisters when it goes";
 }
 
 TEST(CardEventBridge, EventsQueuedForADestroyedBridgeAreDropped) {
   CardLibrary card;
-  card.ModemEventNotify = &FakeNotify;
+  card.ModemEventNotify = [](K2760Window*, uint32_t, int32_t) -> int32_t { return 1; };
   auto bridge = std::make_unique<CardEventBridge>();
   bridge->Register(card);
   int received = 0;
@@ -74,9 +71,9 @@ TEST(CardEventBridge, EventsQueuedForADestroyedBridgeAreDropped) {
 TEST(CardLibrary, BindsEveryExportTheProgramCalls) {
   const CardLibrary& card = ProgramCardLibrary();
   EXPECT_TRUE(card.MissingExports().isEmpty()) << card.MissingExports().join(' ').toStdString();
-  EXPECT_EQ(card.At, &::At);
-  EXPECT_EQ(card.At_RDRECMS, &::At_RDRECMS);
-  EXPECT_EQ(card.InitComParam, &::InitComParam);
+  EXPECT_EQ(*card.At.target<decltype(&::At)>(), &::At);
+  EXPECT_EQ(*card.At_RDRECMS.target<decltype(&::At_RDRECMS)>(), &::At_RDRECMS);
+  EXPECT_EQ(*card.InitComParam.target<decltype(&::InitComParam)>(), &::InitComParam);
   EXPECT_FALSE(CardLibrary().MissingExports().isEmpty());
 }
 

@@ -26,25 +26,23 @@ struct FakeCard {
   std::vector<void*> freed;
   int closePortCalls = 0;
 };
-FakeCard g_card;
-
-CardLibrary FakeLibrary() {
+CardLibrary FakeLibrary(FakeCard& fake) {
   CardLibrary card;
-  card.At_RSSI = [](int32_t* value) -> int32_t {
-    ++g_card.rssiCalls;
-    if (g_card.rssiResult == 1) *value = g_card.rssi;
-    return g_card.rssiResult;
+  card.At_RSSI = [&fake](int32_t* value) -> int32_t {
+    ++fake.rssiCalls;
+    if (fake.rssiResult == 1) *value = fake.rssi;
+    return fake.rssiResult;
   };
-  card.At_TIME = [](char*) -> int32_t {
-    ++g_card.timeCalls;
-    return g_card.cardTime;
+  card.At_TIME = [&fake](char*) -> int32_t {
+    ++fake.timeCalls;
+    return fake.cardTime;
   };
-  card.AtEx = [](int32_t echo) -> int32_t {
-    g_card.echoCalls.push_back(echo);
+  card.AtEx = [&fake](int32_t echo) -> int32_t {
+    fake.echoCalls.push_back(echo);
     return 1;
   };
-  card.DelMemory = [](void* block) { g_card.freed.push_back(block); };
-  card.ClosePort = [] { ++g_card.closePortCalls; };
+  card.DelMemory = [&fake](void* block) { fake.freed.push_back(block); };
+  card.ClosePort = [&fake] { ++fake.closePortCalls; };
   return card;
 }
 
@@ -82,10 +80,9 @@ class HeldCardQueue final : public CardQueue {
 class EventDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_card = FakeCard{};
+    fake_ = FakeCard{};
     settings_.bMem = 0;
     settings_.language = 1;
-    settings_.commandLock = std::make_shared<std::recursive_mutex>();
     state_.modemState = kModemReady;
     dispatch_.SetPresenceCheck([this] {
       ++presenceChecks_;
@@ -94,13 +91,15 @@ class EventDispatchTest : public ::testing::Test {
   }
 
   AppSettings settings_;
+  RunFacts facts_;
   AppState state_;
   Database database_;
-  CardLibrary card_ = FakeLibrary();
+  FakeCard fake_;
+  CardLibrary card_ = FakeLibrary(fake_);
   HeldCardQueue queue_{card_};
   ManualClock clock_;
   testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, state_, database_, card_, queue_, clock_, prompter_};
+  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
   FakeHost host_;
   EventDispatch dispatch_{context_, host_};
   bool cardPresent_ = true;
@@ -115,22 +114,22 @@ TEST(SignalLevel, FollowsTheTable) {
 }
 
 TEST_F(EventDispatchTest, PollsSignalAndClockWhenStartedThenEveryFiveSeconds) {
-  g_card.rssi = 94;
+  fake_.rssi = 94;
   dispatch_.Start();
-  EXPECT_EQ(g_card.rssiCalls, 1);
+  EXPECT_EQ(fake_.rssiCalls, 1);
   EXPECT_EQ(host_.levels, std::vector<int>{80});
-  EXPECT_EQ(g_card.timeCalls, 1);
+  EXPECT_EQ(fake_.timeCalls, 1);
   EXPECT_FALSE(state_.cardClock.Known());
   EXPECT_EQ(host_.clockKnown, 0);
 
   clock_.Advance(4999);
-  EXPECT_EQ(g_card.rssiCalls, 1);
+  EXPECT_EQ(fake_.rssiCalls, 1);
   EXPECT_TRUE(host_.clocks.empty()) << "an unknown clock is not advanced";
 
-  g_card.cardTime = 1'700'000'000;
-  g_card.rssiResult = -11;  // a failed read keeps the last value
+  fake_.cardTime = 1'700'000'000;
+  fake_.rssiResult = -11;  // a failed read keeps the last value
   clock_.Advance(1);
-  EXPECT_EQ(g_card.rssiCalls, 2);
+  EXPECT_EQ(fake_.rssiCalls, 2);
   EXPECT_EQ(host_.levels.back(), 80);
   // The one-second tick due at the same moment may already have counted.
   const std::int64_t known = state_.cardClock.SecondsAt(clock_.ElapsedMs());
@@ -139,14 +138,14 @@ TEST_F(EventDispatchTest, PollsSignalAndClockWhenStartedThenEveryFiveSeconds) {
   EXPECT_EQ(host_.clockKnown, 1);
 
   clock_.Advance(5000);
-  EXPECT_EQ(g_card.timeCalls, 2) << "the clock is read only until it is known";
+  EXPECT_EQ(fake_.timeCalls, 2) << "the clock is read only until it is known";
   EXPECT_EQ(host_.clockKnown, 1);
   EXPECT_EQ(state_.cardClock.SecondsAt(clock_.ElapsedMs()), known + 5);
   EXPECT_EQ(host_.clocks.back(), known + 5);
 }
 
 TEST_F(EventDispatchTest, CardClockKeepsTimeWhenTicksComeLateOrNotAtAll) {
-  g_card.cardTime = 1'700'000'000;
+  fake_.cardTime = 1'700'000'000;
   dispatch_.Start();
   ASSERT_EQ(host_.clockKnown, 1);
   // A machine too busy for the one-second tick: ten seconds pass without one.
@@ -160,9 +159,9 @@ TEST_F(EventDispatchTest, CardClockKeepsTimeWhenTicksComeLateOrNotAtAll) {
 }
 
 TEST_F(EventDispatchTest, CardStillBusyGetsNoSecondPollOrEchoOff) {
-  g_card.cardTime = 0;
+  fake_.cardTime = 0;
   dispatch_.Start();
-  const int rssiCalls = g_card.rssiCalls;
+  const int rssiCalls = fake_.rssiCalls;
   queue_.hold = true;
   clock_.Advance(5000);
   ASSERT_EQ(queue_.Waiting(), 1u);
@@ -174,14 +173,14 @@ TEST_F(EventDispatchTest, CardStillBusyGetsNoSecondPollOrEchoOff) {
   EXPECT_EQ(queue_.Waiting(), 2u) << "a burst of ready lines leads to one echo-off";
 
   queue_.Release();
-  EXPECT_EQ(g_card.rssiCalls, rssiCalls + 1);
-  EXPECT_EQ(g_card.echoCalls, std::vector<int32_t>{0});
+  EXPECT_EQ(fake_.rssiCalls, rssiCalls + 1);
+  EXPECT_EQ(fake_.echoCalls, std::vector<int32_t>{0});
   dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
-  EXPECT_EQ(g_card.echoCalls, (std::vector<int32_t>{0, 0})) << "a later ready line is answered";
+  EXPECT_EQ(fake_.echoCalls, (std::vector<int32_t>{0, 0})) << "a later ready line is answered";
 }
 
 TEST_F(EventDispatchTest, ResultArrivingAfterStopIsDropped) {
-  g_card.cardTime = 1'700'000'000;
+  fake_.cardTime = 1'700'000'000;
   queue_.hold = true;
   dispatch_.Start();
   dispatch_.Stop();
@@ -191,11 +190,11 @@ TEST_F(EventDispatchTest, ResultArrivingAfterStopIsDropped) {
 }
 
 TEST_F(EventDispatchTest, OnlineOrUnusableCardShowsFullSignalWithoutAsking) {
-  for (int modemState : {kModemOnline, kModemNoCard, kModemPinNeeded}) {
+  for (ModemStateValue modemState : {kModemOnline, kModemNoCard, kModemPinNeeded}) {
     state_.modemState = modemState;
-    g_card.rssiCalls = 0;
+    fake_.rssiCalls = 0;
     dispatch_.PollSignalAndClock();
-    EXPECT_EQ(g_card.rssiCalls, 0);
+    EXPECT_EQ(fake_.rssiCalls, 0);
     EXPECT_EQ(host_.levels.back(), 100);
   }
 }
@@ -206,7 +205,7 @@ TEST_F(EventDispatchTest, CardReadyCodeRequestAndHoldOff) {
   EXPECT_EQ(state_.modemState, kModemReady);
   dispatch_.OnCardEvent(K2760_EV_CODE_REQUEST, 0);
   EXPECT_EQ(state_.modemState, kModemPukNeeded);
-  EXPECT_EQ(g_card.echoCalls, (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(fake_.echoCalls, (std::vector<int32_t>{0, 0}));
 
   dispatch_.OnCardEvent(K2760_EV_PORT_LOST, 0);
   EXPECT_EQ(state_.modemState, kModemPukNeeded);
@@ -214,15 +213,14 @@ TEST_F(EventDispatchTest, CardReadyCodeRequestAndHoldOff) {
 
   dispatch_.Start();
   dispatch_.OnCardEvent(K2760_EV_STATUS_TOKEN, 1);
-  EXPECT_EQ(state_.messageHoldOff, 1);
+  EXPECT_TRUE(state_.messageHoldOff);
   clock_.Advance(29'000);
-  EXPECT_EQ(state_.messageHoldOff, 1);
+  EXPECT_TRUE(state_.messageHoldOff);
   dispatch_.OnCardEvent(K2760_EV_STATUS_TOKEN, 1);  // a new token restarts the count-down
   clock_.Advance(29'000);
-  EXPECT_EQ(state_.messageHoldOff, 1);
+  EXPECT_TRUE(state_.messageHoldOff);
   clock_.Advance(1'000);
-  EXPECT_EQ(state_.messageHoldOff, 0);
-  EXPECT_EQ(state_.holdOffTicks, 0);
+  EXPECT_FALSE(state_.messageHoldOff);
 }
 
 TEST_F(EventDispatchTest, RoutesOtherCodesAndFreesCallerTextBlocks) {
@@ -231,7 +229,7 @@ TEST_F(EventDispatchTest, RoutesOtherCodesAndFreesCallerTextBlocks) {
   for (int code : {K2760_EV_MESSAGE_STORED, K2760_EV_RINGING, K2760_EV_CALL_ENDED}) {
     dispatch_.Route(code, [&, code](qintptr parameter) {
       routed.emplace_back(code, parameter);
-      freedWhenRouted.push_back(g_card.freed.size());
+      freedWhenRouted.push_back(fake_.freed.size());
     });
   }
   char ringBlock[21] = "13800138000";
@@ -246,7 +244,7 @@ TEST_F(EventDispatchTest, RoutesOtherCodesAndFreesCallerTextBlocks) {
   EXPECT_EQ(routed[1].second, reinterpret_cast<qintptr>(ringBlock));
   EXPECT_EQ(freedWhenRouted[1], 0u) << "the handler sees the block before it is freed";
   EXPECT_EQ(routed[2], std::make_pair(23, qintptr{61}));
-  EXPECT_EQ(g_card.freed, (std::vector<void*>{ringBlock, waitingBlock}));
+  EXPECT_EQ(fake_.freed, (std::vector<void*>{ringBlock, waitingBlock}));
 }
 
 TEST_F(EventDispatchTest, HousekeepingClearsTheMessageIconWhileNothingIsUnread) {
@@ -281,11 +279,10 @@ TEST_F(EventDispatchTest, PulledOutCardEndsTheProgramWithTheMessage) {
   };
   for (const Case& c : {Case{1, "The wireless modem is pull out!"}, Case{0, "无线上网卡被拔出!"}}) {
     SCOPED_TRACE(c.message);
-    g_card = FakeCard{};
+    fake_ = FakeCard{};
     host_ = FakeHost{};
     prompter_.messages.clear();
     settings_.language = c.language;
-    settings_.commandLock = std::make_shared<std::recursive_mutex>();
     state_.exitRequested = false;
     cardPresent_ = true;
     presenceChecks_ = 0;
@@ -298,12 +295,11 @@ TEST_F(EventDispatchTest, PulledOutCardEndsTheProgramWithTheMessage) {
     EXPECT_EQ(host_.closed, 1);
     EXPECT_TRUE(state_.exitRequested);
     EXPECT_TRUE(state_.cardReleased);
-    EXPECT_EQ(g_card.closePortCalls, 1);
-    EXPECT_FALSE(settings_.commandLock) << "settings released";
-    const int rssiCalls = g_card.rssiCalls;
+    EXPECT_EQ(fake_.closePortCalls, 1);
+    const int rssiCalls = fake_.rssiCalls;
     clock_.Advance(60'000);
     EXPECT_EQ(prompter_.messages.size(), 1) << "all timers stop";
-    EXPECT_EQ(g_card.rssiCalls, rssiCalls);
+    EXPECT_EQ(fake_.rssiCalls, rssiCalls);
   }
 }
 
@@ -313,7 +309,7 @@ TEST_F(EventDispatchTest, PortLostEndsTheProgramAtOnce) {
   dispatch_.OnCardEvent(K2760_EV_PORT_LOST, 0);
   EXPECT_EQ(prompter_.messages, QStringList{"The wireless modem is pull out!"});
   EXPECT_EQ(host_.closed, 1);
-  EXPECT_EQ(g_card.closePortCalls, 1);
+  EXPECT_EQ(fake_.closePortCalls, 1);
   cardPresent_ = false;
   clock_.Advance(10'000);
   EXPECT_EQ(prompter_.messages.size(), 1) << "told once";
@@ -323,11 +319,11 @@ TEST_F(EventDispatchTest, PortLostEndsTheProgramAtOnce) {
 TEST_F(EventDispatchTest, CardGoneBeforeTheSignalPollIsNotAsked) {
   dispatch_.Start();
   clock_.Advance(4500);  // the presence check at 3 s found the card
-  const int rssiCalls = g_card.rssiCalls;
+  const int rssiCalls = fake_.rssiCalls;
   cardPresent_ = false;
   clock_.Advance(500);  // the signal poll at 5 s
-  EXPECT_EQ(g_card.rssiCalls, rssiCalls);
-  EXPECT_EQ(g_card.timeCalls, 1);
+  EXPECT_EQ(fake_.rssiCalls, rssiCalls);
+  EXPECT_EQ(fake_.timeCalls, 1);
   EXPECT_EQ(prompter_.messages, QStringList{"The wireless modem is pull out!"});
   EXPECT_EQ(host_.closed, 1);
 }

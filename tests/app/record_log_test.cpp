@@ -1,6 +1,8 @@
 #include "core/database.h"
 #include "core/manual_clock.h"
+#include "calls/call_log.h"
 #include "core/record_log.h"
+#include "messages/message_log.h"
 
 #include "app_test_support.h"
 

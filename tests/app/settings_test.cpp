@@ -1,5 +1,5 @@
 #include "core/app_settings.h"
-#include "core/card_library.h"
+#include "core/run_facts.h"
 
 #include "app_test_support.h"
 
@@ -33,7 +33,7 @@ class SettingsTest : public ::testing::Test {
     QDir().mkpath(QFileInfo(SettingsFile()).path());
   }
 
-  // Loads with an optional discovered card and no card library.
+  // Loads with an optional discovered card; what was found goes to facts_.
   AppSettings Load(std::optional<DiscoveredCard> discovered = std::nullopt,
                    const QString& file = QString()) {
     AppSettings settings;
@@ -42,11 +42,13 @@ class SettingsTest : public ::testing::Test {
     sources.workDir = WorkDir();
     sources.settingsFile = file.isEmpty() ? SettingsFile() : file;
     sources.discover = [discovered] { return discovered; };
-    EXPECT_EQ(LoadSettings(settings, sources, nullptr), 1);
+    facts_ = RunFacts{};
+    EXPECT_EQ(LoadSettings(settings, sources, facts_), 1);
     return settings;
   }
 
   QTemporaryDir dir_;
+  RunFacts facts_;
 };
 
 TEST_F(SettingsTest, WithoutSettingsFileEveryValueHasItsDefault) {
@@ -76,20 +78,21 @@ TEST_F(SettingsTest, WithoutSettingsFileEveryValueHasItsDefault) {
   EXPECT_FLOAT_EQ(s.netTip, 0.0f);
   EXPECT_EQ(s.callVoice, QDir(WorkDir()).filePath(QStringLiteral("wav/Marimba.wav")));
   EXPECT_EQ(s.smsVoice, QDir(WorkDir()).filePath(QStringLiteral("wav/notify.wav")));
-  EXPECT_EQ(s.DialSoundPath(), QDir(WorkDir()).filePath(QStringLiteral("wav/dial.wav")));
+  EXPECT_EQ(facts_.DialSoundPath(), QDir(WorkDir()).filePath(QStringLiteral("wav/dial.wav")));
   EXPECT_EQ(s.bMem, 1);
   EXPECT_EQ(s.iSec, 5);
-  EXPECT_FALSE(s.modemFound);
-  EXPECT_TRUE(s.commandLock);
+  EXPECT_EQ(facts_.workDir, WorkDir());
+  EXPECT_FALSE(facts_.cardFound);
 }
 
 TEST_F(SettingsTest, DiscoveredPortWinsOverStoredSerialValues) {
   WriteIniFile(SettingsFile(), {"PORT=ttyS9", "BAUDRATE=9600", "OCT=7", "STOPBIT=2", "PARITY=1",
                                 "LANGUAGE=1"});
   const AppSettings found = Load(DiscoveredCard{"/dev/ttyUSB3", "Tarvo-K2760 Wireless modem"});
-  EXPECT_TRUE(found.modemFound);
-  EXPECT_EQ(found.port, QStringLiteral("/dev/ttyUSB3"));
-  EXPECT_EQ(found.modemName, QStringLiteral("Tarvo-K2760 Wireless modem"));
+  EXPECT_TRUE(facts_.cardFound);
+  EXPECT_EQ(facts_.cardPort, QStringLiteral("/dev/ttyUSB3"));
+  EXPECT_EQ(facts_.cardName, QStringLiteral("Tarvo-K2760 Wireless modem"));
+  EXPECT_EQ(found.port, QString()) << "the stored PORT is left as the user set it";
   EXPECT_EQ(found.baudRate, 230400);
   EXPECT_EQ(found.byteSize, 8);
   EXPECT_EQ(found.stopBits, 1);
@@ -97,13 +100,13 @@ TEST_F(SettingsTest, DiscoveredPortWinsOverStoredSerialValues) {
   EXPECT_EQ(found.language, 1);  // the other values are read all the same
 
   const AppSettings notFound = Load();
-  EXPECT_EQ(notFound.port, QStringLiteral("ttyS9"));
+  EXPECT_EQ(facts_.cardPort, QStringLiteral("ttyS9"));
   EXPECT_EQ(notFound.baudRate, 9600);
   EXPECT_EQ(notFound.byteSize, 7);
   EXPECT_EQ(notFound.stopBits, 2);
   EXPECT_EQ(notFound.parity, 1);
   // A port the user stored stands for the card when discovery finds none.
-  EXPECT_TRUE(notFound.modemFound);
+  EXPECT_TRUE(facts_.cardFound);
 }
 
 TEST_F(SettingsTest, NamedPortSkipsDiscoveryAndStoredPort) {
@@ -118,10 +121,11 @@ TEST_F(SettingsTest, NamedPortSkipsDiscoveryAndStoredPort) {
     return std::optional<DiscoveredCard>();
   };
   sources.namedPort = QStringLiteral("/dev/pts/7");
-  LoadSettings(settings, sources, nullptr);
+  RunFacts facts;
+  LoadSettings(settings, sources, facts);
   EXPECT_FALSE(discoveryRan);
-  EXPECT_TRUE(settings.modemFound);
-  EXPECT_EQ(settings.port, QStringLiteral("/dev/pts/7"));
+  EXPECT_TRUE(facts.cardFound);
+  EXPECT_EQ(facts.cardPort, QStringLiteral("/dev/pts/7"));
   EXPECT_EQ(settings.baudRate, 230400);
 }
 
@@ -205,34 +209,9 @@ TEST_F(SettingsTest, IniSwitchesAreReadAndISecClamped) {
   SettingsSources sources;
   sources.workDir = WorkDir();
   sources.settingsFile = SettingsFile();
-  LoadSettings(s, sources, nullptr);
+  RunFacts facts;
+  LoadSettings(s, sources, facts);
   EXPECT_EQ(s.iSec, 77);
-}
-
-int32_t g_comParams[2];
-int g_comParamCalls = 0;
-
-TEST_F(SettingsTest, HandsResendCountAndTimeoutToTheLibrary) {
-  WriteIniFile(SettingsFile(), {"RESENDTIMES=5", "MaxCmdTimems=1200"});
-  CardLibrary card;
-  g_comParamCalls = 0;
-  card.InitComParam = [](const int32_t params[2]) -> int32_t {
-    g_comParams[0] = params[0];
-    g_comParams[1] = params[1];
-    ++g_comParamCalls;
-    return 1;
-  };
-  AppSettings settings;
-  SettingsSources sources;
-  sources.workDir = WorkDir();
-  sources.settingsFile = SettingsFile();
-  LoadSettings(settings, sources, &card);
-  EXPECT_EQ(g_comParamCalls, 1);
-  EXPECT_EQ(g_comParams[0], 5);
-  EXPECT_EQ(g_comParams[1], 1200);
-
-  EXPECT_EQ(ReleaseSettings(settings), 1);
-  EXPECT_FALSE(settings.commandLock);
 }
 
 TEST_F(SettingsTest, SavedValueCreatesAPrivateFileAndIsReadBack) {
@@ -301,12 +280,6 @@ TEST_F(SettingsTest, CommandTimeoutOutsideItsLimitsFallsBackToTheDefault) {
                         {"999", 50000, true},    {"120001", 50000, true}, {"junk", 50000, true},
                         {"1000", 1000, false},   {"120000", 120000, false},
                         {"7000", 7000, false},   {nullptr, 50000, false}};
-  static int32_t handed;
-  CardLibrary card;
-  card.InitComParam = [](const int32_t params[2]) -> int32_t {
-    handed = params[1];
-    return 1;
-  };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored != nullptr ? c.stored : "missing");
@@ -315,17 +288,16 @@ TEST_F(SettingsTest, CommandTimeoutOutsideItsLimitsFallsBackToTheDefault) {
                            ? QStringList{QStringLiteral("MaxCmdTimems=\"%1\"").arg(c.stored)}
                            : QStringList{QStringLiteral("LANGUAGE=1")});
     ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0600), 0);  // no line about the mode
-    handed = -1;
     AppSettings settings;
+    RunFacts facts;
     SettingsSources sources;
     sources.workDir = WorkDir();
     sources.settingsFile = file;
 
     ::testing::internal::CaptureStderr();
-    LoadSettings(settings, sources, &card);
+    LoadSettings(settings, sources, facts);
     const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
     EXPECT_EQ(settings.maxCmdTimeMs, c.expected);
-    EXPECT_EQ(handed, c.expected) << "the card library gets the value in force";
     if (c.reported) {
       EXPECT_EQ(errors.count(QLatin1Char('\n')), 1) << errors.toStdString();
       EXPECT_TRUE(errors.startsWith(QStringLiteral("k2760: MaxCmdTimems ")))

@@ -65,10 +65,11 @@ class StartupSweepTest : public ::testing::Test {
   Database db_;
   ManualClock clock_;
   AppSettings settings_;
+  RunFacts facts_;
   AppState state_;
   SyncCardQueue queue_{library_};
   testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, state_, db_, library_, queue_, clock_, prompter_};
+  AppContext context_{settings_, facts_, state_, db_, library_, queue_, clock_, prompter_};
 };
 
 TEST_F(StartupSweepTest, StopsAfterTheExpectedCount) {
@@ -129,14 +130,12 @@ TEST_F(StartupSweepTest, AnswerForAnotherSlotIsNeitherStoredNorDeleted) {
   Receive("13800138000", "zero");
   Receive("13800138001", "one");
   Receive("13800138002", "two");
-  static const CardLibrary* real = nullptr;
-  real = &library_;
   CardLibrary shifted = library_;
-  shifted.At_RDRECMS = [](int32_t index, CardMessage* message) {
-    return real->At_RDRECMS(index == 1 ? 0 : index, message);
+  shifted.At_RDRECMS = [this](int32_t index, CardMessage* message) {
+    return library_.At_RDRECMS(index == 1 ? 0 : index, message);
   };
   SyncCardQueue queue(shifted);
-  AppContext context{settings_, state_, db_, shifted, queue, clock_, prompter_};
+  AppContext context{settings_, facts_, state_, db_, shifted, queue, clock_, prompter_};
   std::optional<SweepResult> result;
   StartupSweep sweep(context);
   sweep.Run(3, [&](SweepResult done) { result = done; });

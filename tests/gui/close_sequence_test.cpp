@@ -20,7 +20,7 @@ const char* const kInCallMessage =
 
 struct CloseCase {
   const char* name;
-  int modemState;
+  ModemStateValue modemState;
   bool dialing;
   std::deque<bool> answers;
   QStringList questions;
@@ -47,7 +47,7 @@ TEST_P(CloseSequenceTest, AsksAndEndsOrStays) {
 
   EXPECT_EQ(h.prompter.captionedQuestions, c.questions);
   EXPECT_EQ(h.prompter.captionedMessages, c.messages);
-  EXPECT_EQ(Fake().closePortCalls, c.ends ? 1 : 0);
+  EXPECT_EQ(h.fake.closePortCalls, c.ends ? 1 : 0);
   EXPECT_EQ(h.state.cardReleased, c.ends);
   EXPECT_EQ(h.closeRequests, c.ends ? 1 : 0);
   EXPECT_EQ(h.window.isVisible(), !c.ends);
@@ -135,14 +135,14 @@ TEST(CloseSequenceTest, OnlineCloseWaitsForTheLineToDrop) {
   h.window.CloseButton()->click();
   EXPECT_EQ(h.connection.endCalls, 1);
   h.clock.Advance(h.connection.hangUpMs - 1);
-  EXPECT_EQ(Fake().closePortCalls, 0);
+  EXPECT_EQ(h.fake.closePortCalls, 0);
   EXPECT_EQ(h.closeRequests, 0);
   // Another close meanwhile asks nothing and starts no second hang-up.
   h.window.CloseButton()->click();
   EXPECT_EQ(h.prompter.captionedQuestions.size(), 2);
   h.clock.Advance(1);
   EXPECT_EQ(h.connection.endCalls, 1);
-  EXPECT_EQ(Fake().closePortCalls, 1);
+  EXPECT_EQ(h.fake.closePortCalls, 1);
   EXPECT_EQ(h.closeRequests, 1);
 }
 
@@ -157,7 +157,7 @@ TEST(CloseSequenceTest, WindowManagerCloseAsksTheSameQuestion) {
   MainWindowHarness::ProcessEvents();
   EXPECT_EQ(h.prompter.captionedQuestions, (QStringList{kCloseQuestion, kCloseQuestion}));
   EXPECT_FALSE(h.window.isVisible());
-  EXPECT_EQ(Fake().closePortCalls, 1);
+  EXPECT_EQ(h.fake.closePortCalls, 1);
 }
 
 TEST(CloseSequenceTest, SuspendReleasesTheCardWithoutAsking) {
@@ -166,12 +166,12 @@ TEST(CloseSequenceTest, SuspendReleasesTheCardWithoutAsking) {
     h.Open();
     h.MakeCardClockKnown();
     if (online) h.state.modemState = kModemOnline;
-    h.controller.OnSystemSuspend();
+    h.controller.Exit().OnSystemSuspend();
     h.clock.Advance(h.connection.hangUpMs);
     MainWindowHarness::ProcessEvents();
     EXPECT_TRUE(h.prompter.captionedQuestions.isEmpty());
     EXPECT_EQ(h.connection.endedConnections, online ? 1 : 0);
-    EXPECT_EQ(Fake().closePortCalls, 1);
+    EXPECT_EQ(h.fake.closePortCalls, 1);
     EXPECT_EQ(h.closeRequests, 1);
     EXPECT_FALSE(h.window.isVisible());
   }
@@ -183,12 +183,12 @@ TEST(CloseSequenceTest, PulledOutCardEndsTheProgram) {
     h.Open();
     h.MakeCardClockKnown();  // 5 s of ticks: a presence check has passed
     if (online) h.state.modemState = kModemOnline;
-    Fake().present = false;
+    h.fake.present = false;
     h.clock.Advance(4000);  // the next check, within four seconds
     EXPECT_EQ(h.prompter.captionedMessages,
               QStringList{QStringLiteral("K2760|The wireless modem is pull out!")});
     EXPECT_TRUE(h.state.exitRequested);
-    EXPECT_EQ(Fake().closePortCalls, 1);
+    EXPECT_EQ(h.fake.closePortCalls, 1);
     // While online the window stays until the connection has been ended.
     EXPECT_EQ(h.closeRequests, online ? 0 : 1);
     h.clock.Advance(h.connection.hangUpMs);

@@ -9,23 +9,18 @@
 
 namespace k2760::guitest {
 
-FakeCard& Fake() {
-  static FakeCard card;
-  return card;
-}
-
-CardLibrary FakeCardLibrary() {
+CardLibrary FakeCardLibrary(FakeCard& fake) {
   CardLibrary card;
-  card.At_RSSI = [](int32_t* value) -> int32_t {
-    *value = Fake().rssi;
+  card.At_RSSI = [&fake](int32_t* value) -> int32_t {
+    *value = fake.rssi;
     return 1;
   };
-  card.At_TIME = [](char*) -> int32_t { return Fake().cardTime; };
+  card.At_TIME = [&fake](char*) -> int32_t { return fake.cardTime; };
   card.AtEx = [](int32_t) -> int32_t { return 1; };
   card.DelMemory = [](void*) {};
-  card.ClosePort = [] { ++Fake().closePortCalls; };
-  card.ModemEventNotify = [](K2760Window* window, uint32_t, int32_t) -> int32_t {
-    if (window != nullptr) ++Fake().registrations;
+  card.ClosePort = [&fake] { ++fake.closePortCalls; };
+  card.ModemEventNotify = [&fake](K2760Window* window, uint32_t, int32_t) -> int32_t {
+    if (window != nullptr) ++fake.registrations;
     return 1;
   };
   return card;
@@ -42,29 +37,37 @@ void FakeConnection::EndConnection(std::function<void()> done) {
 }
 
 namespace {
-AppSettings SettingsFor(int language, const QString& workDir) {
+AppSettings SettingsFor(int language) {
   AppSettings settings;
   settings.language = language;
-  settings.workDir = workDir;
-  settings.commandLock = std::make_shared<std::recursive_mutex>();
   settings.bMem = 0;
   return settings;
+}
+
+RunFacts FactsFor(const QString& workDir) {
+  RunFacts facts;
+  facts.workDir = workDir;
+  return facts;
 }
 }  // namespace
 
 MainWindowHarness::MainWindowHarness(int language)
-    : settings(SettingsFor(language, workDir.path())),
-      card((Fake() = FakeCard{}, FakeCardLibrary())),
+    : settings(SettingsFor(language)),
+      facts(FactsFor(workDir.path())),
+      card(FakeCardLibrary(fake)),
       queue(card),
-      context{settings, state, database, card, queue, clock, prompter},
+      context{settings, facts, state, database, card, queue, clock, prompter},
       controller(context),
       pages(context),
+      host{context, links, controller.Dispatch(), pages, commands, steps},
+      features(host),
       connection(clock),
       window(context, controller, pages) {
   state.modemState = kModemReady;
-  controller.SetConnectionCloser(&connection);
-  controller.Dispatch().SetPresenceCheck([] { return Fake().present; });
-  QObject::connect(&controller, &MainWindowController::closeRequested, [this] { ++closeRequests; });
+  state.uimStatus = 2;  // "UIM is Ready"
+  controller.Exit().SetConnectionCloser(&connection);
+  controller.Dispatch().SetPresenceCheck([this] { return fake.present; });
+  QObject::connect(&controller.Exit(), &ExitSequence::closeRequested, [this] { ++closeRequests; });
 }
 
 MainWindowHarness::~MainWindowHarness() { ProcessEvents(); }
@@ -76,7 +79,7 @@ void MainWindowHarness::Open() {
 }
 
 void MainWindowHarness::MakeCardClockKnown(int32_t cardTime) {
-  Fake().cardTime = cardTime;
+  fake.cardTime = cardTime;
   clock.Advance(5000);
   ProcessEvents();
 }

@@ -8,12 +8,17 @@
 #include "core/card_event_bridge.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "core/command_registry.h"
+#include "core/feature_host.h"
+#include "core/feature_links.h"
 #include "core/database.h"
 #include "core/main_window_controller.h"
 #include "core/manual_clock.h"
 #include "core/pages/main_window.h"
 #include "core/pages/page_factory.h"
 #include "core/prompter.h"
+#include "core/startup_steps.h"
+#include "feature_set.h"
 #include "support/scripted_prompter.h"
 
 #include <QStringList>
@@ -23,7 +28,7 @@
 
 namespace k2760::guitest {
 
-// What the fake card answers and what it was asked; reset by every MainWindowHarness.
+// What the fake card answers and what it was asked; each MainWindowHarness has its own.
 struct FakeCard {
   int32_t rssi = 80;
   int32_t cardTime = 0;  // 0: the card does not give its clock yet
@@ -31,8 +36,7 @@ struct FakeCard {
   int registrations = 0;
   bool present = true;
 };
-FakeCard& Fake();
-CardLibrary FakeCardLibrary();
+CardLibrary FakeCardLibrary(FakeCard& fake);
 
 // A dial-up stand-in for the close sequence: ends the connection after the given time on the
 // clock, as the real one waits for the line to drop.
@@ -66,16 +70,23 @@ struct MainWindowHarness {
 
   QTemporaryDir workDir;
   AppSettings settings;
+  RunFacts facts;
   AppState state;
   Database database;
   ManualClock clock;
   testing::ScriptedPrompter prompter{testing::ScriptedPrompter::Unscripted::kFail};
+  FakeCard fake;
   CardLibrary card;
   SyncCardQueue queue;
   AppContext context;
   CardEventBridge bridge;
   MainWindowController controller;
   PageFactory pages;
+  FeatureLinks links;
+  CommandRegistry commands;
+  StartupSteps steps;
+  FeatureHost host;
+  FeatureSet features;
   FakeConnection connection;
   MainWindow window;
   int closeRequests = 0;

@@ -84,10 +84,10 @@ TEST(MainWindowTest, PageButtonsWaitForTheCardClock) {
   // The housekeeping tick that falls on the same moment may already have counted a second.
   const std::int64_t shown = h.state.cardClock.SecondsAt(h.clock.ElapsedMs());
   EXPECT_LE(shown - cardTime, 1);
-  EXPECT_EQ(h.window.ClockText(), MainWindowController::FormatClock(shown));
+  EXPECT_EQ(h.window.ClockText(), StatusModel::FormatClock(shown));
 
   h.clock.Advance(1000);
-  EXPECT_EQ(h.window.ClockText(), MainWindowController::FormatClock(shown + 1));
+  EXPECT_EQ(h.window.ClockText(), StatusModel::FormatClock(shown + 1));
 }
 
 TEST(MainWindowTest, PageShownDuringStartUpWaitsBehindTheBackdrop) {
@@ -239,7 +239,7 @@ TEST(MainWindowTest, HelpEntryOpensTheHelpPageOfTheLanguage) {
     const QUrl opened = browser.source();
     EXPECT_EQ(opened.fileName(), QString::fromLatin1(c.fileName));
     EXPECT_EQ(opened.fragment(), QStringLiteral("introduction"));
-    EXPECT_TRUE(opened.toLocalFile().startsWith(h.settings.workDir));
+    EXPECT_TRUE(opened.toLocalFile().startsWith(h.facts.workDir));
     EXPECT_TRUE(browser.toPlainText().contains(QString::fromUtf8(c.chapter)));
     EXPECT_TRUE(h.prompter.captionedMessages.isEmpty());
     EXPECT_EQ(h.controller.CurrentPage(), kConnectPage);  // help is no page
@@ -249,15 +249,15 @@ TEST(MainWindowTest, HelpEntryOpensTheHelpPageOfTheLanguage) {
 TEST(MainWindowTest, StatusIconsAreShownOnceAndAtMostFour) {
   MainWindowHarness h(1);
   h.Open();
-  h.controller.AddStatusIcon(kNewMessageIcon);
-  h.controller.AddStatusIcon(kIncomingCallIcon);
-  h.controller.AddStatusIcon(kNewMessageIcon);
+  h.controller.Status().AddStatusIcon(kNewMessageIcon);
+  h.controller.Status().AddStatusIcon(kIncomingCallIcon);
+  h.controller.Status().AddStatusIcon(kNewMessageIcon);
   EXPECT_EQ(h.window.Panel()->ShownIcons(), (std::vector<int>{kNewMessageIcon, kIncomingCallIcon}));
-  for (int icon : {501, 502, 503}) h.controller.AddStatusIcon(icon);
-  EXPECT_EQ(h.controller.StatusIcons(),
+  for (int icon : {501, 502, 503}) h.controller.Status().AddStatusIcon(icon);
+  EXPECT_EQ(h.controller.Status().StatusIcons(),
             (std::vector<int>{kNewMessageIcon, kIncomingCallIcon, 501, 502}));
-  h.controller.RemoveStatusIcon(kIncomingCallIcon);
-  EXPECT_EQ(h.controller.StatusIcons(), (std::vector<int>{kNewMessageIcon, 501, 502}));
+  h.controller.Status().RemoveStatusIcon(kIncomingCallIcon);
+  EXPECT_EQ(h.controller.Status().StatusIcons(), (std::vector<int>{kNewMessageIcon, 501, 502}));
   EXPECT_EQ(h.window.Panel()->ShownIcons(), (std::vector<int>{kNewMessageIcon}));
 }
 
@@ -265,7 +265,7 @@ TEST(MainWindowTest, NewMessageIconStaysWhileMessagesAreUnread) {
   MainWindowHarness h(1);
   h.Open();
   h.state.unreadCount = 2;
-  h.controller.AddStatusIcon(kNewMessageIcon);
+  h.controller.Status().AddStatusIcon(kNewMessageIcon);
   h.clock.Advance(3000);
   EXPECT_EQ(h.window.Panel()->ShownIcons(), std::vector<int>{kNewMessageIcon});
   h.state.unreadCount = 0;
@@ -276,45 +276,48 @@ TEST(MainWindowTest, NewMessageIconStaysWhileMessagesAreUnread) {
 TEST(MainWindowTest, SignalBarShowsTheCardsSignal) {
   struct Case {
     int32_t rssi;
-    int modemState;
+    ModemStateValue modemState;
     int percent;
   };
   const Case cases[] = {{94, kModemReady, 80}, {105, kModemReady, 0}, {105, kModemOnline, 100}};
   for (const Case& c : cases) {
     MainWindowHarness h(1);
-    Fake().rssi = c.rssi;
+    h.fake.rssi = c.rssi;
     h.state.modemState = c.modemState;
     h.Open();
     EXPECT_EQ(h.window.Panel()->SignalLevel(), c.percent) << "rssi " << c.rssi;
   }
 }
 
-TEST(MainWindowTest, PanelTextAfterStartUpTellsTheCardState) {
+TEST(MainWindowTest, PanelTextAfterStartUpTellsTheCardsUimStatus) {
   struct Case {
     int language;
-    int modemState;
+    int uimStatus;
     const char* text;
   };
   const Case cases[] = {
-      {1, kModemReady, "UIM is Ready"},
-      {1, kModemPinNeeded, "Invalid!Please press the PIN to unlock"},
-      {1, kModemPukNeeded, "Please press the PUK to unlock"},
-      {1, kModemIncomplete, "Initialization..."},
-      {0, kModemUnknown, "正在初始化..."},
+      {1, 2, "UIM is Ready"},
+      {1, 0, "UIM not Lock"},
+      {1, 3, "Invalid!Please press the PIN to unlock"},
+      {1, 4, "Please press the PUK to unlock"},
+      // Blocked for good is not a PIN question.
+      {1, 5, "The UIM card has been locked forever and can't be used anymore."},
+      {0, 5, "UIM卡已被永久锁定,无法再使用."},
+      {1, -1, "Initialization..."},
   };
   for (const Case& c : cases) {
     MainWindowHarness h(c.language);
-    h.state.modemState = c.modemState;
+    h.state.uimStatus = c.uimStatus;
     h.Open();
     h.MakeCardClockKnown();
-    EXPECT_EQ(h.window.Panel()->Text(), QString::fromUtf8(c.text)) << c.modemState;
+    EXPECT_EQ(h.window.Panel()->Text(), QString::fromUtf8(c.text)) << c.uimStatus;
   }
 }
 
 TEST(MainWindowTest, NoticeInThePanelIsNotOverwrittenWhenTheClockArrives) {
   MainWindowHarness h(1);
   h.Open();
-  h.controller.SetPanelText(QStringLiteral("New message!"));
+  h.controller.Status().SetPanelText(QStringLiteral("New message!"));
   h.MakeCardClockKnown();
   EXPECT_EQ(h.window.Panel()->Text(), QStringLiteral("New message!"));
 }

@@ -90,8 +90,10 @@ MainWindow::MainWindow(AppContext& context, MainWindowController& controller,
   BuildExpandMenu();
 
   const QString notifierTitle = QStringLiteral("Tarvo K2760");
-  messageNotifier_ = new NotifierPopup(notifierTitle, StatusIcon(kNewMessageIcon), {}, this);
-  callNotifier_ = new NotifierPopup(notifierTitle, StatusIcon(kIncomingCallIcon), {}, this);
+  messageNotifier_ =
+      new NotifierPopup(notifierTitle, StatusIcon(kNewMessageIcon), context_.clock, {}, this);
+  callNotifier_ =
+      new NotifierPopup(notifierTitle, StatusIcon(kIncomingCallIcon), context_.clock, {}, this);
   tray_ = new TrayIcon(this);
   sounds_ = new SoundPlayer(this);
   connect(tray_, &TrayIcon::restoreRequested, &controller_, &MainWindowController::RestoreFromTray);
@@ -134,7 +136,7 @@ QWidget* MainWindow::BuildHeader() {
                               Text("Close", "关闭"), header_);
   connect(minimizeButton_, &QToolButton::clicked, &controller_,
           &MainWindowController::MinimizeToTray);
-  connect(closeButton_, &QToolButton::clicked, &controller_, &MainWindowController::RequestClose);
+  connect(closeButton_, &QToolButton::clicked, &controller_.Exit(), &ExitSequence::RequestClose);
 
   auto* layout = new QHBoxLayout(header_);
   layout->setContentsMargins(8, 0, 6, 0);
@@ -225,10 +227,11 @@ void MainWindow::ConnectController() {
   connect(c, &MainWindowController::pageShown, this, &MainWindow::ShowPageWidget);
   connect(c, &MainWindowController::pageButtonsEnabledChanged, this,
           &MainWindow::OnPageButtonsEnabled);
-  connect(c, &MainWindowController::panelTextChanged, panel_, &StatusPanel::SetText);
-  connect(c, &MainWindowController::signalLevelChanged, panel_, &StatusPanel::SetSignalLevel);
-  connect(c, &MainWindowController::statusIconsChanged, panel_, &StatusPanel::SetIcons);
-  connect(c, &MainWindowController::clockTextChanged, clock_, &QLabel::setText);
+  StatusModel* status = &controller_.Status();
+  connect(status, &StatusModel::panelTextChanged, panel_, &StatusPanel::SetText);
+  connect(status, &StatusModel::signalLevelChanged, panel_, &StatusPanel::SetSignalLevel);
+  connect(status, &StatusModel::statusIconsChanged, panel_, &StatusPanel::SetIcons);
+  connect(status, &StatusModel::clockTextChanged, clock_, &QLabel::setText);
   connect(c, &MainWindowController::soundRequested, sounds_, &SoundPlayer::Play);
   connect(c, &MainWindowController::soundStopRequested, sounds_, &SoundPlayer::Stop);
   connect(
@@ -238,7 +241,7 @@ void MainWindow::ConnectController() {
             ->Popup(text);
       });
   connect(c, &MainWindowController::trayStateChanged, this, &MainWindow::OnTrayStateChanged);
-  connect(c, &MainWindowController::closeRequested, this, [this] {
+  connect(&controller_.Exit(), &ExitSequence::closeRequested, this, [this] {
     tray_->Hide();
     messageNotifier_->Dismiss();
     callNotifier_->Dismiss();
@@ -246,10 +249,10 @@ void MainWindow::ConnectController() {
   });
 
   // What the controller already holds when the window is built.
-  panel_->SetText(c->PanelText());
-  panel_->SetSignalLevel(c->SignalLevel());
-  panel_->SetIcons(c->StatusIcons());
-  clock_->setText(c->ClockText());
+  panel_->SetText(status->PanelText());
+  panel_->SetSignalLevel(status->SignalLevel());
+  panel_->SetIcons(status->StatusIcons());
+  clock_->setText(status->ClockText());
   if (c->PageButtonsEnabled()) OnPageButtonsEnabled(true);
   if (c->CurrentPage() >= 0) ShowPageWidget(c->CurrentPage());
 }
@@ -309,7 +312,7 @@ void MainWindow::OnTrayStateChanged(bool inTray) {
 }
 
 void MainWindow::OpenHelp() {
-  if (!OpenHelpPage(context_.settings.workDir, context_.settings.English())) {
+  if (!OpenHelpPage(context_.facts.workDir, context_.settings.English())) {
     context_.prompter.ShowMessage(Text("Can not open the help page!", "无法打开帮助页面!"),
                                   QStringLiteral("K2760"), Prompter::Icon::Warning);
   }
@@ -337,8 +340,9 @@ QString MainWindow::ClockText() const { return clock_->text(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The window manager's close runs the same questions as the Close button.
-  if (!controller_.IsClosed()) controller_.RequestClose();
-  event->setAccepted(controller_.IsClosed());
+  ExitSequence& exit = controller_.Exit();
+  if (!exit.IsClosed()) exit.RequestClose();
+  event->setAccepted(exit.IsClosed());
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -34,10 +34,15 @@ void PageFactory::SetCreator(int page, Creator creator) {
   if (IsPage(page)) creators_[page] = std::move(creator);
 }
 
+void PageFactory::SetTitlePage(int page) {
+  SetCreator(page, [this, page](QWidget* parent) {
+    return new TitlePage(Title(page, context_.settings.English()), IconName(page), parent);
+  });
+}
+
 QWidget* PageFactory::Create(int page, QWidget* parent) const {
-  if (!IsPage(page)) return nullptr;
-  if (creators_[page]) return creators_[page](parent);
-  return new TitlePage(Title(page, context_.settings.English()), IconName(page), parent);
+  if (!IsPage(page) || !creators_[page]) return nullptr;
+  return creators_[page](parent);
 }
 
 QString PageFactory::Title(int page, bool english) {

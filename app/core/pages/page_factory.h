@@ -1,5 +1,6 @@
-// Makes the widget of each page of the main window, afresh every time the page is shown. A
-// page starts as its title page; each feature registers its own page here as it is built.
+// Makes the widget of each page of the main window, afresh every time the page is shown. Each
+// feature registers its pages here from its entry point; a feature whose page is not built yet
+// registers the page's title page.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,9 @@ class PageFactory {
   explicit PageFactory(const AppContext& context);
 
   void SetCreator(int page, Creator creator);
-  // A new widget for the page (0..6), null for any other number.
+  // Registers the page's title page (its icon and name).
+  void SetTitlePage(int page);
+  // A new widget for the page (0..6); null for a page nobody registered or any other number.
   QWidget* Create(int page, QWidget* parent) const;
 
   // The page's name in the language chosen, and the name of its icon.

@@ -1,0 +1,66 @@
+// The commands of the command socket (`k2760 COMMAND ...`). Core registers `status`; each feature
+// registers its own through its entry point. A handler answers once, possibly later (after the
+// card has answered): the socket keeps the client waiting until then.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace k2760 {
+
+// Exit statuses of the client, fixed for the scripts that call it.
+enum CommandStatus : int {
+  kCommandDone = 0,
+  kCommandFailed = 1,      // done in part, or the card said no
+  kCommandRefused = 2,     // bad input or wrong state: nothing was done
+  kCommandNotRunning = 3,  // no running program to ask
+};
+
+struct CommandRequest {
+  QStringList arguments;  // the words after the command's name
+  QByteArray input;       // the client's standard input, for commands that read it
+};
+
+struct CommandReply {
+  int status = kCommandDone;
+  QString output;       // printed on the client's standard output (one line, may be empty)
+  QStringList errors;   // printed on the client's standard error, one line each
+};
+
+using CommandResponder = std::function<void(const CommandReply&)>;
+using CommandHandler = std::function<void(const CommandRequest&, CommandResponder reply)>;
+
+// Usage of one command, for `k2760 --help` and the error of a mistyped request.
+struct CommandUsage {
+  const char* name;
+  const char* synopsis;  // "send NUMBER[,NUMBER...] TEXT"
+  const char* summary;
+};
+
+struct CommandSpec {
+  CommandUsage usage;
+  // True when the request needs the client's standard input (decided from its arguments).
+  std::function<bool(const QStringList& arguments)> readsInput;
+  CommandHandler handler;
+};
+
+class CommandRegistry {
+ public:
+  void Register(CommandSpec spec) { commands_.push_back(std::move(spec)); }
+  // nullptr for a name nobody registered.
+  const CommandSpec* Find(const QString& name) const {
+    for (const CommandSpec& spec : commands_)
+      if (name == QLatin1String(spec.usage.name)) return &spec;
+    return nullptr;
+  }
+  const std::vector<CommandSpec>& Commands() const { return commands_; }
+
+ private:
+  std::vector<CommandSpec> commands_;
+};
+
+}  // namespace k2760

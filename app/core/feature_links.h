@@ -1,0 +1,62 @@
+// What the features ask of each other, declared here so that no feature includes another: the
+// feature that can do a thing provides it through FeatureLinks, the others call it when it is
+// there. A link nobody provides is null; the buttons that would use it are disabled.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace k2760 {
+
+// Calls: show the call page with a number in its field, not dialled.
+class CallPageOpener {
+ public:
+  virtual ~CallPageOpener() = default;
+  virtual void OpenCallPage(const QString& number) = 0;
+};
+
+// Messages: put a recipient (and optionally a text) into the composer and show it.
+class ComposerRecipients {
+ public:
+  virtual ~ComposerRecipients() = default;
+  virtual void AddRecipient(const QString& number, const QString& text = {}) = 0;
+};
+
+// Contacts: the name under which a number is kept, empty when none.
+class NumberNames {
+ public:
+  virtual ~NumberNames() = default;
+  virtual QString NameOf(const QString& number) const = 0;
+};
+
+// Dial-up: what the connection counts, for the status line and the panel.
+class ConnectionStatus {
+ public:
+  virtual ~ConnectionStatus() = default;
+  virtual bool Online() const = 0;
+  virtual std::int64_t ConnectedSeconds() const = 0;
+  virtual std::int64_t SentBytes() const = 0;
+  virtual std::int64_t ReceivedBytes() const = 0;
+};
+
+// Dial-up: the data connection's share in ending the program.
+class ConnectionCloser {
+ public:
+  virtual ~ConnectionCloser() = default;
+  virtual bool IsDialInProgress() const = 0;
+  // Hangs the connection up, lets the line drop, finishes its record, deletes the dial-up
+  // entry and stops the connection watch; then calls done (on the GUI thread).
+  virtual void EndConnection(std::function<void()> done) = 0;
+};
+
+struct FeatureLinks {
+  CallPageOpener* callPage = nullptr;
+  ComposerRecipients* composer = nullptr;
+  NumberNames* names = nullptr;
+  ConnectionStatus* connection = nullptr;
+  ConnectionCloser* connectionCloser = nullptr;
+};
+
+}  // namespace k2760
