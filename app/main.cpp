@@ -91,7 +91,14 @@ int main(int argc, char** argv) {
   k2760::AppStartup startup(context);
   k2760::StartupOptions options;
   options.commandLine = commandLine;
-  if (startup.Prepare(options) == k2760::AppStartup::Outcome::Exit) return startup.ExitCode();
+  if (startup.Prepare(options) == k2760::AppStartup::Outcome::Exit) {
+    // A second start brings the running program's window to the front instead.
+    if (startup.SecondCopy()) {
+      k2760::RunCommandClient(k2760::CommandSocketPath(),
+                              {QString::fromLatin1(k2760::kShowUsage.name)}, stdin, stdout, stderr);
+    }
+    return startup.ExitCode();
+  }
 
   // From here on a request to end goes through the program's own shutdown, also while the card
   // start-up still runs.
@@ -109,6 +116,14 @@ int main(int argc, char** argv) {
   k2760::CommandServer commandServer(commands, clock);
   k2760::MainWindow window(context, controller, pages);
   prompter.SetParentWindow(&window);
+  commands.Register({k2760::kShowUsage, {},
+                     [&](const k2760::CommandRequest&, const k2760::CommandResponder& reply) {
+                       controller.RestoreFromTray();
+                       window.showNormal();
+                       window.raise();
+                       window.activateWindow();
+                       reply({});
+                     }});
 
   k2760::SuspendWatcher suspendWatcher;
   QObject::connect(&suspendWatcher, &k2760::SuspendWatcher::suspending, &controller.Exit(),

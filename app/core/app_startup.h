@@ -49,6 +49,8 @@ class AppStartup {
   void StartCard(const StartupSteps& steps, std::function<void(Outcome)> done);
   // 0 for a second copy (ends silently), 1 for a start-up failure.
   int ExitCode() const { return exitCode_; }
+  // Prepare() found another copy of the program running (the caller asks it to show itself).
+  bool SecondCopy() const { return secondCopy_; }
 
  private:
   void OnCardStarted(const CardStartupResult& result);
@@ -69,6 +71,7 @@ class AppStartup {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool portOpen_ = false;
   int exitCode_ = 0;
+  bool secondCopy_ = false;
 };
 
 // The text shown for UIM status 0 to 5 in the language chosen; empty for any other status.

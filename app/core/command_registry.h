@@ -41,6 +41,9 @@ struct CommandUsage {
   const char* summary;
 };
 
+// Brings the running program's window to the front: what a second start asks for.
+inline constexpr CommandUsage kShowUsage{"show", "show", "bring the program's window to the front"};
+
 struct CommandSpec {
   CommandUsage usage;
   // True when the request needs the client's standard input (decided from its arguments).
