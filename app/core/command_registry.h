@@ -44,7 +44,7 @@ struct CommandUsage {
 // Brings the running program's window to the front: what a second start asks for.
 inline constexpr CommandUsage kShowUsage{"show", "show", "bring the program's window to the front"};
 
-struct CommandSpec {
+struct CommandEntry {
   CommandUsage usage;
   // True when the request needs the client's standard input (decided from its arguments).
   std::function<bool(const QStringList& arguments)> readsInput;
@@ -53,17 +53,17 @@ struct CommandSpec {
 
 class CommandRegistry {
  public:
-  void Register(CommandSpec spec) { commands_.push_back(std::move(spec)); }
+  void Register(CommandEntry entry) { commands_.push_back(std::move(entry)); }
   // nullptr for a name nobody registered.
-  const CommandSpec* Find(const QString& name) const {
-    for (const CommandSpec& spec : commands_)
-      if (name == QLatin1String(spec.usage.name)) return &spec;
+  const CommandEntry* Find(const QString& name) const {
+    for (const CommandEntry& entry : commands_)
+      if (name == QLatin1String(entry.usage.name)) return &entry;
     return nullptr;
   }
-  const std::vector<CommandSpec>& Commands() const { return commands_; }
+  const std::vector<CommandEntry>& Commands() const { return commands_; }
 
  private:
-  std::vector<CommandSpec> commands_;
+  std::vector<CommandEntry> commands_;
 };
 
 }  // namespace k2760

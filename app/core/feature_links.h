@@ -24,11 +24,14 @@ class ComposerRecipients {
   virtual void AddRecipient(const QString& number, const QString& text = {}) = 0;
 };
 
-// Contacts: the name under which a number is kept, empty when none.
+// Contacts: the name under which a number is kept (PC contacts first, then the UIM card), and
+// the number kept under a name. The card may have to be asked, so the answer comes later, on the
+// GUI thread; empty when none.
 class NumberNames {
  public:
   virtual ~NumberNames() = default;
-  virtual QString NameOf(const QString& number) const = 0;
+  virtual void FindName(const QString& number, std::function<void(const QString& name)> done) = 0;
+  virtual void FindNumber(const QString& name, std::function<void(const QString& number)> done) = 0;
 };
 
 // Dial-up: what the connection counts, for the status line and the panel.

@@ -101,7 +101,7 @@ void RegisterStatusCommand(CommandRegistry& registry, AppContext& context,
           reply(StatusReply(snapshot));
         });
   };
-  registry.Register(CommandSpec{kStatusUsage, {}, std::move(handler)});
+  registry.Register(CommandEntry{kStatusUsage, {}, std::move(handler)});
 }
 
 }  // namespace k2760

@@ -268,19 +268,19 @@ class CommandServer::Connection : public std::enable_shared_from_this<Connection
       Refuse({request.error});
       return;
     }
-    const CommandSpec* spec = server_.registry_.Find(request.command);
-    if (spec == nullptr) {
+    const CommandEntry* entry = server_.registry_.Find(request.command);
+    if (entry == nullptr) {
       std::vector<CommandUsage> usages;
-      for (const CommandSpec& known : server_.registry_.Commands()) usages.push_back(known.usage);
+      for (const CommandEntry& known : server_.registry_.Commands()) usages.push_back(known.usage);
       Refuse(QStringList{QStringLiteral("unknown command: %1").arg(request.command),
                          QStringLiteral("commands:")} +
              CommandUsageLines(usages));
       return;
     }
     // Kept by value: the registry's storage may move if a command is registered later.
-    handler_ = spec->handler;
+    handler_ = entry->handler;
     arguments_ = request.arguments;
-    if (spec->readsInput && spec->readsInput(arguments_)) {
+    if (entry->readsInput && entry->readsInput(arguments_)) {
       phase_ = Phase::Input;
       const int waitMs = server_.options_.inputTimeoutMs;
       ArmTimer(waitMs, QStringLiteral("no standard input within %1 ms").arg(waitMs));

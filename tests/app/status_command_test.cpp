@@ -129,13 +129,13 @@ class StatusCommandTest : public ::testing::Test {
   std::optional<CommandReply> Run(const ConnectionStatus* connection, QStringList arguments = {}) {
     CommandRegistry registry;
     RegisterStatusCommand(registry, context_, connection);
-    const CommandSpec* spec = registry.Find(QStringLiteral("status"));
-    EXPECT_NE(spec, nullptr);
-    if (spec == nullptr) return std::nullopt;
-    EXPECT_FALSE(spec->readsInput && spec->readsInput(arguments));
+    const CommandEntry* entry = registry.Find(QStringLiteral("status"));
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr) return std::nullopt;
+    EXPECT_FALSE(entry->readsInput && entry->readsInput(arguments));
     std::optional<CommandReply> answer;
     int replies = 0;
-    spec->handler({arguments, {}}, [&](const CommandReply& reply) {
+    entry->handler({arguments, {}}, [&](const CommandReply& reply) {
       answer = reply;
       ++replies;
     });
