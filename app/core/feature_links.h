@@ -24,6 +24,13 @@ class ComposerRecipients {
   virtual void AddRecipient(const QString& number, const QString& text = {}) = 0;
 };
 
+// Contacts: open the contact form for a new contact with this number, to be saved.
+class ContactEditor {
+ public:
+  virtual ~ContactEditor() = default;
+  virtual void NewContact(const QString& number) = 0;
+};
+
 // Contacts: the name under which a number is kept (PC contacts first, then the UIM card), and
 // the number kept under a name. The card may have to be asked, so the answer comes later, on the
 // GUI thread; empty when none.
@@ -57,6 +64,7 @@ class ConnectionCloser {
 struct FeatureLinks {
   CallPageOpener* callPage = nullptr;
   ComposerRecipients* composer = nullptr;
+  ContactEditor* contactEditor = nullptr;
   NumberNames* names = nullptr;
   ConnectionStatus* connection = nullptr;
   ConnectionCloser* connectionCloser = nullptr;

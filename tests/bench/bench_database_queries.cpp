@@ -3,6 +3,8 @@
 // time per query is above it.
 #include <benchmark/benchmark.h>
 
+#include "calls/call_records.h"
+#include "calls/call_records_model.h"
 #include "core/database.h"
 #include "core/record_log.h"
 
@@ -137,6 +139,22 @@ void BM_MessagesDateRange(benchmark::State& state) {
            {k2760::DayStartText(QDate(2024, 5, 1)), k2760::DayStartText(QDate(2024, 6, 1))}, 4);
 }
 BENCHMARK(BM_MessagesDateRange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The call records page's first screen over two years of calls: the model reads one page.
+void BM_CallRecordsFirstScreen(benchmark::State& state) {
+  FilledDatabase& filled = Filled();
+  if (!filled.ready()) return state.SkipWithError("database not filled");
+  const k2760::CallRecords records(filled.db());
+  k2760::CallRecordsModel model(records, true);
+  const k2760::CallRecordFilter everything{k2760::CallKind::Received, QDate(2023, 1, 1),
+                                           QDate(2024, 12, 31)};
+  for (auto _ : state) {
+    model.Search(everything);
+    benchmark::DoNotOptimize(model.rowCount());
+  }
+  state.counters["rows_shown"] = model.rowCount();
+}
+BENCHMARK(BM_CallRecordsFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

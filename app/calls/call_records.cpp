@@ -1,0 +1,52 @@
+#include "calls/call_records.h"
+
+#include "core/database.h"
+#include "core/record_log.h"
+
+namespace k2760 {
+namespace {
+
+// The kind's condition; each matches an index on (iAction, dtDate).
+QString KindCondition(CallKind kind) {
+  switch (kind) {
+    case CallKind::Received: return QStringLiteral("iAction=2 AND iErrCode=0");
+    case CallKind::Dialled: return QStringLiteral("iAction=1");
+    case CallKind::Missed: return QStringLiteral("iAction=2 AND iErrCode>0");
+  }
+  return QStringLiteral("0");
+}
+
+}  // namespace
+
+std::vector<CallRecordRow> CallRecords::Read(const CallRecordFilter& filter, int offset,
+                                             int limit) const {
+  std::vector<CallRecordRow> rows;
+  // The "To" day is listed whole: everything before the start of the day after it.
+  std::unique_ptr<Recordset> records = database_.Query(
+      QStringLiteral("SELECT id, dtDate, cTel, cName, iTime FROM TelLog WHERE %1 AND dtDate>=? "
+                     "AND dtDate<? ORDER BY dtDate DESC, id DESC LIMIT ? OFFSET ?")
+          .arg(KindCondition(filter.kind)),
+      {DayStartText(filter.from), DayStartText(filter.to.addDays(1)), limit, offset});
+  for (; records && !records->IsEof(); records->MoveNext()) {
+    CallRecordRow row;
+    row.id = records->GetValue(0).toLongLong();
+    row.begin = records->GetValue(1).toString().trimmed();
+    row.number = records->GetValue(2).toString().trimmed();
+    row.name = records->GetValue(3).toString().trimmed();
+    row.seconds = records->GetValue(4).toInt();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::int64_t> CallRecords::Delete(const std::vector<std::int64_t>& ids) const {
+  std::vector<std::int64_t> deleted;
+  for (std::int64_t id : ids) {
+    if (database_.Execute(QStringLiteral("DELETE FROM TelLog WHERE id=?"), {static_cast<qlonglong>(id)}) == 0) {
+      deleted.push_back(id);
+    }
+  }
+  return deleted;
+}
+
+}  // namespace k2760
