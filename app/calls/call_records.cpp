@@ -16,17 +16,8 @@ QString KindCondition(CallKind kind) {
   return QStringLiteral("0");
 }
 
-}  // namespace
-
-std::vector<CallRecordRow> CallRecords::Read(const CallRecordFilter& filter, int offset,
-                                             int limit) const {
+std::vector<CallRecordRow> RowsOf(std::unique_ptr<Recordset> records) {
   std::vector<CallRecordRow> rows;
-  // The "To" day is listed whole: everything before the start of the day after it.
-  std::unique_ptr<Recordset> records = database_.Query(
-      QStringLiteral("SELECT id, dtDate, cTel, cName, iTime FROM TelLog WHERE %1 AND dtDate>=? "
-                     "AND dtDate<? ORDER BY dtDate DESC, id DESC LIMIT ? OFFSET ?")
-          .arg(KindCondition(filter.kind)),
-      {DayStartText(filter.from), DayStartText(filter.to.addDays(1)), limit, offset});
   for (; records && !records->IsEof(); records->MoveNext()) {
     CallRecordRow row;
     row.id = records->GetValue(0).toLongLong();
@@ -37,6 +28,30 @@ std::vector<CallRecordRow> CallRecords::Read(const CallRecordFilter& filter, int
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<CallRecordRow> CallRecords::Read(const CallRecordFilter& filter, int offset,
+                                             int limit) const {
+  // The "To" day is listed whole: everything before the start of the day after it.
+  return RowsOf(database_.Query(
+      QStringLiteral("SELECT id, dtDate, cTel, cName, iTime FROM TelLog WHERE %1 AND dtDate>=? "
+                     "AND dtDate<? ORDER BY dtDate DESC, id DESC LIMIT ? OFFSET ?")
+          .arg(KindCondition(filter.kind)),
+      {DayStartText(filter.from), DayStartText(filter.to.addDays(1)), limit, offset}));
+}
+
+std::vector<CallRecordRow> CallRecords::Recent(CallKind kind, int limit) const {
+  return RowsOf(database_.Query(
+      QStringLiteral("SELECT id, dtDate, cTel, cName, iTime FROM TelLog WHERE %1 "
+                     "ORDER BY dtDate DESC, id DESC LIMIT ?")
+          .arg(KindCondition(kind)),
+      {limit}));
+}
+
+bool CallRecords::DeleteAll(CallKind kind) const {
+  return database_.Execute(QStringLiteral("DELETE FROM TelLog WHERE %1").arg(KindCondition(kind))) == 0;
 }
 
 std::vector<std::int64_t> CallRecords::Delete(const std::vector<std::int64_t>& ids) const {

@@ -38,6 +38,10 @@ class CallRecords {
 
   // Up to `limit` rows from `offset` on, newest first. Empty on a failed query.
   std::vector<CallRecordRow> Read(const CallRecordFilter& filter, int offset, int limit) const;
+  // The `limit` most recent calls of a kind, newest first (the call page's recent lists).
+  std::vector<CallRecordRow> Recent(CallKind kind, int limit) const;
+  // Deletes every call of a kind. True when the statement ran.
+  bool DeleteAll(CallKind kind) const;
   // Deletes the rows with these ids (each by its own id, so two calls of the same second stay
   // apart). Returns the ids that were deleted.
   std::vector<std::int64_t> Delete(const std::vector<std::int64_t>& ids) const;
