@@ -22,7 +22,9 @@ class FeatureSet {
       : net_(host), calls_(host), messages_(host), contacts_(host), settings_(host) {}
 
   // The commands of the command socket, for `k2760 --help`: core's, then each feature's.
-  static std::vector<CommandUsage> CommandUsages() { return {kStatusUsage, kShowUsage}; }
+  static std::vector<CommandUsage> CommandUsages() {
+    return {kStatusUsage, kCallUsage, kAnswerUsage, kHangUpUsage, kShowUsage};
+  }
 
  private:
   NetFeature net_;

@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   k2760::FeatureLinks links;
   k2760::CommandRegistry commands;
   k2760::StartupSteps startupSteps;
-  k2760::FeatureHost host{context, links, controller.Dispatch(), pages, commands, startupSteps};
+  k2760::FeatureHost host{context,  links,        controller.Dispatch(), pages,
+                          commands, startupSteps, controller};
   const k2760::FeatureSet features(host);
   k2760::RegisterStatusCommand(commands, context, links.connection);
   controller.Exit().SetConnectionCloser(links.connectionCloser);

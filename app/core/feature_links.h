@@ -31,6 +31,13 @@ class ContactEditor {
   virtual void NewContact(const QString& number) = 0;
 };
 
+// Contacts: let the user pick a contact's number (the call page's "Find in directory").
+class ContactDirectory {
+ public:
+  virtual ~ContactDirectory() = default;
+  virtual void PickNumber(std::function<void(const QString& number)> done) = 0;
+};
+
 // Contacts: the name under which a number is kept (PC contacts first, then the UIM card), and
 // the number kept under a name. The card may have to be asked, so the answer comes later, on the
 // GUI thread; empty when none.
@@ -65,6 +72,7 @@ struct FeatureLinks {
   CallPageOpener* callPage = nullptr;
   ComposerRecipients* composer = nullptr;
   ContactEditor* contactEditor = nullptr;
+  ContactDirectory* directory = nullptr;
   NumberNames* names = nullptr;
   ConnectionStatus* connection = nullptr;
   ConnectionCloser* connectionCloser = nullptr;

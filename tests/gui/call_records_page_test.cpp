@@ -84,6 +84,7 @@ TEST_P(CallRecordsPageTest, DeletesTheSelectedRowsAfterAskingAndOnlyThem) {
 }
 
 TEST_P(CallRecordsPageTest, ButtonsForOtherFeaturesWaitForThem) {
+  h_.links.callPage = nullptr;  // as before the calls feature offers its page
   auto page = Page();
   EXPECT_FALSE(page->RingBackButton()->isEnabled());
   EXPECT_FALSE(page->SendMessageButton()->isEnabled());

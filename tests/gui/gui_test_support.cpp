@@ -17,6 +17,32 @@ CardLibrary FakeCardLibrary(FakeCard& fake) {
   };
   card.At_TIME = [&fake](char*) -> int32_t { return fake.cardTime; };
   card.AtEx = [](int32_t) -> int32_t { return 1; };
+  // The call page reads and sets the speaker level and the microphone.
+  card.At_VMUTE = [&fake](int32_t* value, int32_t set) -> int32_t {
+    if (set != 0) fake.speaker = *value; else *value = fake.speaker;
+    return 1;
+  };
+  card.At_VOL = card.At_VMUTE;
+  // A call: the network is there, the card takes every call command.
+  card.At_TONE = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
+  card.At_DTMF = [](const char*) -> int32_t { return 1; };
+  card.At_CDMA = [](int32_t* value) -> int32_t {
+    *value = 2;
+    return 1;
+  };
+  card.At_CDV = [&fake](const char* number) -> int32_t {
+    fake.dialled.push_back(number);
+    return 1;
+  };
+  card.AtQCCAV = []() -> int32_t { return 1; };
+  card.At_CHV = [&fake]() -> int32_t {
+    ++fake.hangUps;
+    return 1;
+  };
+  card.At_MUTE = [&fake](int32_t* value, int32_t set) -> int32_t {
+    if (set != 0) fake.microphone = *value; else *value = fake.microphone;
+    return 1;
+  };
   card.DelMemory = [](void*) {};
   card.ClosePort = [&fake] { ++fake.closePortCalls; };
   card.ModemEventNotify = [&fake](K2760Window* window, uint32_t, int32_t) -> int32_t {
@@ -59,7 +85,7 @@ MainWindowHarness::MainWindowHarness(int language)
       context{settings, facts, state, database, card, queue, clock, prompter},
       controller(context),
       pages(context),
-      host{context, links, controller.Dispatch(), pages, commands, steps},
+      host{context, links, controller.Dispatch(), pages, commands, steps, controller},
       features(host),
       connection(clock),
       window(context, controller, pages) {

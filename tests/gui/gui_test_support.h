@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace k2760::guitest {
 
@@ -35,6 +37,10 @@ struct FakeCard {
   int closePortCalls = 0;
   int registrations = 0;
   bool present = true;
+  int32_t speaker = 2;     // AT$HTSTEV: 0 off, 1..3 the level
+  int32_t microphone = 0;  // AT$HTMUTE: 0 on
+  std::vector<std::string> dialled;
+  int hangUps = 0;
 };
 CardLibrary FakeCardLibrary(FakeCard& fake);
 

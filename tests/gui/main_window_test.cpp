@@ -51,9 +51,12 @@ void ChooseExpandEntry(MainWindowHarness& h, const QString& entry) {
   EXPECT_FALSE(menu->isVisible());
 }
 
+// A title page's title; a page its feature has built shows as its object name.
 QString ShownTitle(const MainWindowHarness& h) {
-  auto* page = qobject_cast<TitlePage*>(h.window.CurrentPage());
-  return page != nullptr ? page->Title() : QString();
+  QWidget* shown = h.window.CurrentPage();
+  if (shown == nullptr) return {};
+  auto* page = qobject_cast<TitlePage*>(shown);
+  return page != nullptr ? page->Title() : shown->objectName();
 }
 
 TEST(MainWindowTest, PageButtonsWaitForTheCardClock) {
@@ -142,7 +145,7 @@ std::vector<PageSwitch> PageSwitches(bool english) {
   };
   return {
       {"Connect button", kConnectPage, button(0), english ? "Connect" : "联网"},
-      {"Call button", kCallPage, button(1), english ? "Call" : "通话"},
+      {"Call button", kCallPage, button(1), "callPage"},
       {"Message button", kMessagePage, button(2), english ? "Message" : "短信"},
       {"Contact button", kContactPage, button(3), english ? "Contact" : "联系人"},
       {"Setting entry", kSettingPage, entry("Setting(&S)", "设置(&S)"),
@@ -150,7 +153,7 @@ std::vector<PageSwitch> PageSwitches(bool english) {
       {"Net record entry", kNetRecordPage, entry("Net record(&N)", "上网记录(&R)"),
        english ? "Net record" : "上网记录"},
       {"Voice record entry", kVoiceRecordPage, entry("Voice record(&V)", "通话记录(&V)"),
-       english ? "Voice record" : "通话记录"},
+       "callRecordsPage"},
   };
 }
 
