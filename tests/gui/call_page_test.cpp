@@ -79,7 +79,9 @@ TEST(CallPageTest, SliderLevelStaysWhereItWasPut) {
 TEST(CallPageTest, RingingCallComesToTheFrontAndBlinksItsCaller) {
   for (int language : {1, 0}) {
     MainWindowHarness h(language);
-    OpenCallPage(h);
+    CallPage* typing = OpenCallPage(h);
+    ASSERT_NE(typing, nullptr);
+    for (QChar key : QStringLiteral("555")) typing->Key(key)->click();
     h.controller.ShowPage(kMessagePage);
     h.controller.MinimizeToTray();
     char caller[21] = "13800138000";
@@ -93,6 +95,7 @@ TEST(CallPageTest, RingingCallComesToTheFrontAndBlinksItsCaller) {
     auto* page = qobject_cast<CallPage*>(h.window.CurrentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->CallLabel()->text(), language == 1 ? "Answer Call!" : "请接听来电!");
+    EXPECT_EQ(page->NumberDisplay()->text(), QStringLiteral("13800138000"));
     const std::vector<int> icons = h.controller.Status().StatusIcons();
     EXPECT_NE(std::find(icons.begin(), icons.end(), kIncomingCallIcon), icons.end());
     const QString shown = h.window.Panel()->Text();

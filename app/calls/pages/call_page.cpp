@@ -61,7 +61,7 @@ CallPage::CallPage(AppContext& context, const FeatureLinks& links, CallControlle
   setObjectName(QStringLiteral("callPage"));
   setFocusPolicy(Qt::StrongFocus);
 
-  number_ = new QLabel(calls_.NumberDisplay(), this);
+  number_ = new QLabel(this);
   number_->setObjectName(QStringLiteral("numberDisplay"));
   number_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label_ = new QLabel(calls_.Label(), this);
@@ -141,12 +141,14 @@ CallPage::CallPage(AppContext& context, const FeatureLinks& links, CallControlle
   // What another feature does is offered only when that feature is there.
   reply_->setEnabled(links_.composer != nullptr);
   savePhone_->setEnabled(links_.contactEditor != nullptr);
+  // Two a row: the page is narrow and the captions are whole words.
   auto* actions = new QGridLayout;
+  actions->setSpacing(4);
   actions->addWidget(ringBack_, 0, 0);
   actions->addWidget(reply_, 0, 1);
-  actions->addWidget(savePhone_, 0, 2);
-  actions->addWidget(deleteRecord_, 1, 0);
-  actions->addWidget(deleteAll_, 1, 1);
+  actions->addWidget(savePhone_, 1, 0);
+  actions->addWidget(deleteRecord_, 1, 1);
+  actions->addWidget(deleteAll_, 2, 1);
   for (QPushButton* button : {ringBack_, reply_, savePhone_, deleteRecord_, deleteAll_}) {
     button->setFocusPolicy(Qt::NoFocus);
   }
@@ -171,7 +173,8 @@ CallPage::CallPage(AppContext& context, const FeatureLinks& links, CallControlle
       if (page && !number.isEmpty()) page->calls_.EnterNumber(number);
     });
   });
-  connect(&calls_, &CallController::numberDisplayChanged, number_, &QLabel::setText);
+  connect(&calls_, &CallController::numberDisplayChanged, this, &CallPage::ShowNumber);
+  connect(&calls_, &CallController::phaseChanged, this, &CallPage::ShowNumber);
   connect(&calls_, &CallController::labelChanged, label_, &QLabel::setText);
   connect(&calls_, &CallController::callRecorded, this, &CallPage::FillRecentList);
   connect(speaker_, &QAbstractButton::clicked, this, [this](bool on) { audio_.SetSpeaker(on); });
@@ -187,6 +190,7 @@ CallPage::CallPage(AppContext& context, const FeatureLinks& links, CallControlle
   connect(deleteRecord_, &QPushButton::clicked, this, &CallPage::DeleteSelected);
   connect(deleteAll_, &QPushButton::clicked, this, &CallPage::DeleteAll);
 
+  ShowNumber();
   ShowAudio();
   // What the card really has, not what the page would like it to have.
   audio_.Read();
@@ -201,6 +205,17 @@ QAbstractButton* CallPage::Key(QChar key) const {
   const char* found = std::strchr(kKeys, key.toLatin1());
   if (found == nullptr || key.isNull()) return nullptr;
   return keys_[static_cast<std::size_t>(found - kKeys)];
+}
+
+void CallPage::ShowNumber() {
+  // While a call rings the display shows who calls, not the digits typed before.
+  if (calls_.CurrentPhase() != CallController::Phase::kRinging) {
+    number_->setText(calls_.NumberDisplay());
+    return;
+  }
+  const QString caller = calls_.Caller();
+  number_->setText(caller.isEmpty() ? CallRecordsModel::UnknownCallText(context_.settings.English())
+                                    : caller);
 }
 
 void CallPage::ShowAudio() {

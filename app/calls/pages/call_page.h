@@ -63,6 +63,7 @@ class CallPage : public QWidget {
 
  private:
   QString Text(const char* english, const char* chinese) const;
+  void ShowNumber();
   void ShowAudio();
   void ShowOutcomeMessage(const QString& message);
   std::vector<int> SelectedRows() const;

@@ -21,7 +21,7 @@
 namespace k2760 {
 namespace {
 
-constexpr int kColumnWidths[CallRecordsModel::kColumnCount] = {120, 80, 80, 80, 80};
+constexpr int kColumnWidths[CallRecordsModel::kColumnCount] = {120, 90, 70, 50, 60};
 constexpr CallKind kKinds[] = {CallKind::Received, CallKind::Dialled, CallKind::Missed};
 
 }  // namespace
@@ -66,6 +66,9 @@ CallRecordsPage::CallRecordsPage(AppContext& context, const FeatureLinks& links,
   list_->horizontalHeader()->setStretchLastSection(true);
   noRecord_ = new QLabel(Text("No Record", "没有记录"), list_->viewport());
   noRecord_->setAlignment(Qt::AlignCenter);
+  // Laid out in the list's viewport, so it stays centred whatever the list's size.
+  auto* emptyLayout = new QVBoxLayout(list_->viewport());
+  emptyLayout->addWidget(noRecord_);
 
   savePhone_ = new QPushButton(Text("Save phone", "保存号码"), this);
   delete_ = new QPushButton(Text("Delete", "删除"), this);
@@ -116,7 +119,6 @@ void CallRecordsPage::Search() {
   filter_.to = to_->date();
   model_->Search(filter_);
   noRecord_->setVisible(model_->rowCount() == 0);
-  noRecord_->resize(list_->viewport()->size());
 }
 
 void CallRecordsPage::DeleteSelected() {
