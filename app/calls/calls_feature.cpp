@@ -34,7 +34,13 @@ CallsFeature::CallsFeature(FeatureHost& host)
   RegisterCallCommands(host.commands, controller_, host.context);
   host.links.callPage = this;
   host.pages.SetCreator(kCallPage, [this](QWidget* parent) {
-    return new CallPage(context_, links_, controller_, audio_, records_, parent);
+    return new CallPage(context_, links_, controller_, audio_, records_,
+                        [this] {
+                          if (context_.settings.dialDeclare != 0) {
+                            window_.PlaySoundFile(context_.facts.DialSoundPath());
+                          }
+                        },
+                        parent);
   });
   host.pages.SetCreator(kVoiceRecordPage, [this](QWidget* parent) {
     return new CallRecordsPage(context_, links_, records_, recordsFilter_, parent);

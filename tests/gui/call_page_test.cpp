@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +40,13 @@ void PressKey(QWidget* page, int key, Qt::KeyboardModifiers modifiers = Qt::NoMo
 
 TEST(CallPageTest, KeypadAndKeyboardTypeTheNumberAndShiftGivesHashAndStar) {
   MainWindowHarness h(1);
+  QDir(h.workDir.path()).mkpath(QStringLiteral("wav"));
+  QFile click(h.facts.DialSoundPath());
+  ASSERT_TRUE(click.open(QIODevice::WriteOnly));
+  click.close();
+  QStringList sounds;
+  QObject::connect(&h.controller, &MainWindowController::soundRequested,
+                   [&](const QString& path) { sounds << path; });
   CallPage* page = OpenCallPage(h);
   ASSERT_NE(page, nullptr);
   for (QChar key : QStringLiteral("138")) page->Key(key)->click();
@@ -46,6 +55,7 @@ TEST(CallPageTest, KeypadAndKeyboardTypeTheNumberAndShiftGivesHashAndStar) {
   PressKey(page, Qt::Key_8, Qt::ShiftModifier);
   PressKey(page, Qt::Key_5, Qt::KeypadModifier);
   EXPECT_EQ(page->NumberDisplay()->text(), QStringLiteral("1380#*5"));
+  EXPECT_EQ(sounds, QStringList(7, h.facts.DialSoundPath())) << "a click for every key taken";
   PressKey(page, Qt::Key_Backspace);
   EXPECT_EQ(page->NumberDisplay()->text(), QStringLiteral("1380#*"));
 

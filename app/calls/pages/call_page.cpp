@@ -51,13 +51,15 @@ QChar KeyCharacter(const QKeyEvent& event) {
 }  // namespace
 
 CallPage::CallPage(AppContext& context, const FeatureLinks& links, CallController& calls,
-                   CallAudio& audio, const CallRecords& records, QWidget* parent)
+                   CallAudio& audio, const CallRecords& records, std::function<void()> keyClick,
+                   QWidget* parent)
     : QWidget(parent),
       context_(context),
       links_(links),
       calls_(calls),
       audio_(audio),
-      records_(records) {
+      records_(records),
+      keyClick_(std::move(keyClick)) {
   setObjectName(QStringLiteral("callPage"));
   setFocusPolicy(Qt::StrongFocus);
 
@@ -77,7 +79,7 @@ CallPage::CallPage(AppContext& context, const FeatureLinks& links, CallControlle
     button->setObjectName(QStringLiteral("key"));
     button->setFocusPolicy(Qt::NoFocus);
     button->setMinimumSize(44, 30);
-    connect(button, &QToolButton::clicked, this, [this, key] { calls_.KeyPress(key); });
+    connect(button, &QToolButton::clicked, this, [this, key] { Press(key); });
     keypad->addWidget(button, i / kKeyColumns, i % kKeyColumns);
     keys_[static_cast<std::size_t>(i)] = button;
   }
@@ -201,6 +203,10 @@ QString CallPage::Text(const char* english, const char* chinese) const {
   return context_.Text(english, chinese);
 }
 
+void CallPage::Press(QChar key) {
+  if (calls_.KeyPress(key) && keyClick_) keyClick_();
+}
+
 QAbstractButton* CallPage::Key(QChar key) const {
   const char* found = std::strchr(kKeys, key.toLatin1());
   if (found == nullptr || key.isNull()) return nullptr;
@@ -282,7 +288,7 @@ void CallPage::keyPressEvent(QKeyEvent* event) {
   }
   const QChar key = KeyCharacter(*event);
   if (!key.isNull()) {
-    calls_.KeyPress(key);
+    Press(key);
     return;
   }
   QWidget::keyPressEvent(event);

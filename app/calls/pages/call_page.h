@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -30,8 +31,10 @@ class CallPage : public QWidget {
   Q_OBJECT
 
  public:
+  // `keyClick` runs for every key the controller takes (the key click sound).
   CallPage(AppContext& context, const FeatureLinks& links, CallController& calls,
-           CallAudio& audio, const CallRecords& records, QWidget* parent = nullptr);
+           CallAudio& audio, const CallRecords& records, std::function<void()> keyClick,
+           QWidget* parent = nullptr);
 
   // Pieces the tests use.
   QLabel* NumberDisplay() const { return number_; }
@@ -63,6 +66,7 @@ class CallPage : public QWidget {
 
  private:
   QString Text(const char* english, const char* chinese) const;
+  void Press(QChar key);
   void ShowNumber();
   void ShowAudio();
   void ShowOutcomeMessage(const QString& message);
@@ -76,6 +80,7 @@ class CallPage : public QWidget {
   CallController& calls_;
   CallAudio& audio_;
   const CallRecords& records_;
+  std::function<void()> keyClick_;
   std::vector<CallRecordRow> rows_;  // what the recent list shows, row by row
 
   QLabel* number_;
