@@ -9,6 +9,8 @@
 #include <k2760sim/simulated_card.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -78,6 +80,17 @@ class SimulatedCardRoot {
   std::unique_ptr<k2760sim::SimulatedCard> card_;
   std::unique_ptr<ScopedEnvironment> sysroot_;
 };
+
+// Runs the Qt event loop (queued calls, timers, socket notifiers) until `done` holds or the deadline passes.
+template <class Predicate>
+bool SpinUntil(Predicate done, int deadlineMs = 20'000) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done() && elapsed.elapsed() < deadlineMs) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  }
+  return done();
+}
 
 // Permission bits of a file (a symbolic link's own), or -1 when it does not exist.
 int ModeOf(const QString& path);

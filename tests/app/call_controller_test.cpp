@@ -33,6 +33,8 @@
 namespace k2760 {
 namespace {
 
+using testing::SpinUntil;
+
 using Phase = CallController::Phase;
 
 constexpr const char* kNumber = "13800138000";
@@ -931,17 +933,6 @@ TEST_F(CallCommandsTest, ErrorLinesFollowTheLanguage) {
 
 // ---------------------------------------------------------------------------------------------
 // Against the simulated card, through the real library, its reader thread and the card thread.
-
-// Runs the Qt event loop until `done` holds or the deadline passes.
-template <class Predicate>
-bool SpinUntil(Predicate done, int deadlineMs = 20'000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < deadlineMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return done();
-}
 
 class SimulatedCallTest : public ::testing::Test {
  protected:

@@ -16,18 +16,9 @@
 namespace k2760 {
 namespace {
 
-using testing::SimulatedCardRoot;
+using testing::SpinUntil;
 
-// Runs the Qt event loop until `done` holds or the deadline passes.
-template <class Predicate>
-bool SpinUntil(Predicate done, int deadlineMs = 20'000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < deadlineMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return done();
-}
+using testing::SimulatedCardRoot;
 
 TEST(ThreadCardQueueTest, RunsRequestsInOrderOffTheGuiThreadAndAnswersOnIt) {
   CardLibrary card;

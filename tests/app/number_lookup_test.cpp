@@ -27,6 +27,8 @@
 namespace k2760 {
 namespace {
 
+using testing::SpinUntil;
+
 using testing::SimulatedCardRoot;
 
 constexpr int32_t kByNumber = 0;
@@ -258,17 +260,6 @@ TEST_F(NumberLookupTest, NamesNoCardEntryCanHoldAreNotSearchedOnTheCard) {
   EXPECT_EQ(NumberOf(QStringLiteral(u"Smile \U0001F600")), QString());
   EXPECT_EQ(NumberOf(QStringLiteral("   ")), QString());
   EXPECT_TRUE(uim_.searches.empty());
-}
-
-// Runs the Qt event loop until `done` holds or the deadline passes.
-template <class Predicate>
-bool SpinUntil(Predicate done, int deadlineMs = 20'000) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done() && elapsed.elapsed() < deadlineMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return done();
 }
 
 // With the program's card thread: the look-up returns while the card is still searching, and
