@@ -348,6 +348,8 @@ qint64 Database::LastInsertId() const {
   return db_ != nullptr ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+qint64 Database::ChangedRows() const { return db_ != nullptr ? sqlite3_changes64(db_) : 0; }
+
 void Database::Report(const QString& what) {
   lastError_ = db_ != nullptr ? QString::fromUtf8(sqlite3_errmsg(db_))
                               : QStringLiteral("database not open");

@@ -74,6 +74,8 @@ class Database {
 
   // The automatic id of the last inserted row (0 when none).
   qint64 LastInsertId() const;
+  // Rows the last INSERT, UPDATE or DELETE changed.
+  qint64 ChangedRows() const;
 
 
   // Last SQLite error text (for diagnostics and tests).
