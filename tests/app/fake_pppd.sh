@@ -37,7 +37,9 @@ fi
 
 while IFS= read -r line; do
   case "$line" in
-    "pause "*) sleep "${line#pause }" ;;
+    # In the background: bash runs a trap only once a foreground command ends, and a signal
+    # must end this child at once, as it ends pppd.
+    "pause "*) sleep "${line#pause }" & wait $! ;;
     "") ;;
     *) echo "$line" ;;
   esac
