@@ -35,6 +35,7 @@ CardEngine::CardEngine() {
   AddMessageCommands(commands_);
   AddCallCommands(commands_);
   AddSecurityCommands(commands_);
+  AddDataCommands(commands_);
 }
 
 std::optional<CommandResponse> CardEngine::Execute(std::string_view line, Clock::time_point now) {

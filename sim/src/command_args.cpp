@@ -6,6 +6,13 @@
 
 namespace k2760sim {
 
+std::optional<unsigned long long> ParseCount(std::string_view text) {
+  unsigned long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 std::optional<int> ParseInt(std::string_view text) {
   int value = 0;
   const char* end = text.data() + text.size();

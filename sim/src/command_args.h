@@ -11,6 +11,9 @@ namespace k2760sim {
 // A whole decimal number (optional leading "-"); nothing for anything else.
 std::optional<int> ParseInt(std::string_view text);
 
+// A whole unsigned decimal count (64-bit); nothing for anything else.
+std::optional<unsigned long long> ParseCount(std::string_view text);
+
 // "=<value>" -> value; nothing when the text has another form.
 std::optional<std::string_view> AssignedValue(std::string_view args);
 

@@ -33,6 +33,12 @@
 //   code-request              sends "PLEASE ENTER SERVICE CODE"
 //   last                      "OK <the last command received, C-escaped>"
 //   echo [on|off]             "OK 1" or "OK 0": the echo setting (ATE), optionally set first
+//   account USER PASSWORD     the account a data call's PAP request is checked against
+//   dial-fail none|open|connect|auth   the next data calls fail that way (open: the tty link
+//                             under the root dangles; connect: ATD answers NO CARRIER; auth:
+//                             PAP-NAK) / work again
+//   traffic RX TX             adds bytes to the data call's counters (reported to the dialler)
+//   drop                      the network ends the data call: "NO CARRIER", the card offline
 //   help                      "OK " and the list of commands
 #include "control_commands.h"
 
@@ -44,6 +50,7 @@
 #include "card_calls.h"
 #include "card_replies.h"
 #include "command_args.h"
+#include "data_call.h"
 #include "escapes.h"
 #include "k2760sim/card_engine.h"
 #include "message_store.h"
@@ -211,6 +218,37 @@ std::string VoiceMail(CardEngine& card, const Words& words) {
   return Ok();
 }
 
+std::string Account(CardEngine& card, const Words& words) {
+  if (words.size() != 2) return Fail("usage: account USER PASSWORD");
+  card.state().data.account_user = std::string(words[0]);
+  card.state().data.account_password = std::string(words[1]);
+  return Ok();
+}
+
+std::string DialFail(CardEngine& card, const Words& words) {
+  static constexpr std::pair<std::string_view, DialFailure> kFailures[] = {
+      {"none", DialFailure::kNone},
+      {"open", DialFailure::kOpen},
+      {"connect", DialFailure::kConnect},
+      {"auth", DialFailure::kAuth},
+  };
+  for (const auto& [name, failure] : kFailures)
+    if (words.size() == 1 && words[0] == name) {
+      card.state().data.fail = failure;
+      return Ok();
+    }
+  return Fail("usage: dial-fail none|open|connect|auth");
+}
+
+std::string Traffic(CardEngine& card, const Words& words) {
+  const auto rx = words.size() == 2 ? ParseCount(words[0]) : std::nullopt;
+  const auto tx = words.size() == 2 ? ParseCount(words[1]) : std::nullopt;
+  if (!rx || !tx) return Fail("usage: traffic RX TX (byte counts)");
+  if (!DataCallUp(card)) return Fail("no data call");
+  AddTraffic(card, *rx, *tx);
+  return Ok();
+}
+
 struct ControlCommand {
   const char* verb;
   const char* usage;
@@ -322,6 +360,13 @@ const std::vector<ControlCommand>& Commands() {
          if (words.size() == 1) card.state().line.echo = *OnOff(words[0]);
          return Ok(card.state().line.echo ? "1" : "0");
        }},
+      {"account", "account USER PASSWORD", "the account data calls are checked against (default vemo vemo)",
+       Account},
+      {"dial-fail", "dial-fail none|open|connect|auth",
+       "data calls fail: tty cannot be opened / NO CARRIER / PAP refused; none = work again", DialFail},
+      {"traffic", "traffic RX TX", "add bytes to the data call's counters", Traffic},
+      {"drop", "drop", "the network ends the data call (NO CARRIER, card offline)",
+       [](CardEngine& card, const Words&) { return DropDataCall(card) ? Ok() : Fail("no data call"); }},
       {"help", "help", "the list of command names", Help},
   };
   return commands;

@@ -10,11 +10,23 @@ namespace k2760sim {
 namespace {
 
 constexpr const char* kUsbDevice = "sys/devices/pci0000:00/usb1/1-1";
-constexpr const char* kInterface = "1-1:1.0";
+constexpr const char* kUsbDeviceFromTtyEntry = "../../../devices/pci0000:00/usb1/1-1/";
+
+struct UsbInterface {
+  const char* tty;
+  const char* directory;
+  const char* number;  // bInterfaceNumber, two hex digits as the kernel writes it
+};
+constexpr UsbInterface kModemInterface{DeviceRoot::kTtyName, "1-1:1.0", "00"};
+constexpr UsbInterface kChannelInterface{DeviceRoot::kChannelTtyName, "1-1:1.1", "01"};
+
+// Where the port link points while the card refuses to be opened.
+constexpr const char* kUnreachableTarget = "/nonexistent/k2760-port-refused";
 
 }  // namespace
 
-bool DeviceRoot::Create(const std::string& pty_path) {
+bool DeviceRoot::Create(const std::string& pty_path, const std::string& channel_pty_path) {
+  pty_path_ = pty_path;
   // Each directory of the path, made when missing and remembered for removal.
   auto make_dirs = [this](const std::string& relative) {
     std::size_t at = 0;
@@ -43,19 +55,31 @@ bool DeviceRoot::Create(const std::string& pty_path) {
     return true;
   };
 
+  auto make_interface = [&](const UsbInterface& interface, const std::string& pty) {
+    const std::string usb = std::string(kUsbDevice) + "/" + interface.directory;
+    const std::string tty_dir = std::string("sys/class/tty/") + interface.tty;
+    return make_dirs(usb) && make_dirs(tty_dir) &&
+           write_file(root_ + "/" + usb + "/bInterfaceNumber", interface.number) &&
+           link(std::string(kUsbDeviceFromTtyEntry) + interface.directory, root_ + "/" + tty_dir + "/device") &&
+           link(pty, root_ + "/dev/" + interface.tty);
+  };
+
   mkdir(root_.c_str(), 0755);
   const std::string usb = root_ + "/" + kUsbDevice;
-  const std::string tty_dir = root_ + "/sys/class/tty/" + kTtyName;
   const bool made =
-      make_dirs("dev") && make_dirs(std::string(kUsbDevice) + "/" + kInterface) &&
-      make_dirs(std::string("sys/class/tty/") + kTtyName) && write_file(usb + "/idVendor", "067b") &&
+      make_dirs("dev") && make_dirs(kUsbDevice) && write_file(usb + "/idVendor", "067b") &&
       write_file(usb + "/idProduct", "2760") && write_file(usb + "/product", "Tarvo-K2760 Wireless Modem") &&
-      write_file(usb + "/manufacturer", "Tarvo") &&
-      write_file(usb + "/" + kInterface + "/bInterfaceNumber", "00") &&
-      link(std::string("../../../devices/pci0000:00/usb1/1-1/") + kInterface, tty_dir + "/device") &&
-      link(pty_path, DevicePath());
+      write_file(usb + "/manufacturer", "Tarvo") && make_interface(kModemInterface, pty_path) &&
+      make_interface(kChannelInterface, channel_pty_path);
   if (!made) Remove();
   return made;
+}
+
+void DeviceRoot::SetPortReachable(bool reachable) {
+  if (created_files_.empty()) return;
+  const std::string path = DevicePath();
+  unlink(path.c_str());
+  [[maybe_unused]] const int linked = symlink(reachable ? pty_path_.c_str() : kUnreachableTarget, path.c_str());
 }
 
 void DeviceRoot::Remove() {

@@ -17,9 +17,11 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "control_commands.h"
+#include "data_call.h"
 #include "device_root.h"
 #include "k2760sim/card_engine.h"
 #include "serial_line.h"
@@ -68,6 +70,11 @@ struct SimulatedCard::Impl {
   int master = -1;
   int slave = -1;  // our own open of the terminal side: the line stays up while the library reopens it
   int wake = -1;
+  // The device channel: a second pty that carries the card's reports while a data call holds
+  // the main line. Unpaced; it only ever carries a few short lines.
+  int channel_master = -1;
+  int channel_slave = -1;
+  std::string channel_path;
   std::string port_path;
   std::thread server;
   std::atomic<bool> stopping{false};
@@ -81,6 +88,8 @@ struct SimulatedCard::Impl {
   std::deque<TimedByte> rx;
   std::deque<TimedByte> tx;
   CommandAssembler assembler;
+  CommandAssembler channel_assembler;
+  std::string channel_out;
   struct ReceivedCommand {
     std::string line;
     Clock::time_point arrived;  // when its last byte was on the wire
@@ -112,6 +121,16 @@ struct SimulatedCard::Impl {
     }
   }
 
+  void ServeChannel() {
+    char buffer[512];
+    for (ssize_t n; (n = read(channel_master, buffer, sizeof buffer)) > 0;)
+      for (ssize_t i = 0; i < n; ++i)
+        if (auto line = channel_assembler.Feed(buffer[i])) channel_out += ChannelCommand(engine, *line);
+    if (channel_out.empty()) return;
+    const ssize_t n = write(channel_master, channel_out.data(), channel_out.size());
+    if (n > 0) channel_out.erase(0, static_cast<std::size_t>(n));
+  }
+
   void WriteOutput(Clock::time_point now) {
     std::string ready;
     for (const auto& timed : tx) {
@@ -126,14 +145,27 @@ struct SimulatedCard::Impl {
   // One round of the card's work; gives the moment it next has something to do.
   std::optional<Clock::time_point> Serve(Clock::time_point now) {
     ReadInput(now);
+    std::string data;
+    const bool data_mode = InDataMode(engine);
     while (!rx.empty() && rx.front().due <= now) {
-      if (auto line = assembler.Feed(rx.front().byte)) commands.push_back({std::move(*line), rx.front().due});
+      if (data_mode)
+        data += rx.front().byte;
+      else if (auto line = assembler.Feed(rx.front().byte))
+        commands.push_back({std::move(*line), rx.front().due});
       rx.pop_front();
     }
+    if (!data.empty()) DataReceived(engine, data);
+    ServeChannel();
     engine.RunDueTimers(now);
     QueueOutput(engine.TakeRawBytes(), now);
     for (;;) {
-      for (auto& line : engine.TakeUnsolicited()) waiting_lines.push_back(std::move(line));
+      // While a data call holds the main line, the reports go out on the device channel.
+      for (auto& line : engine.TakeUnsolicited()) {
+        if (DataCallUp(engine))
+          channel_out += line;
+        else
+          waiting_lines.push_back(std::move(line));
+      }
       if (held) {
         if (held->release > now) break;
         QueueOutput(held->bytes, held->release);
@@ -153,6 +185,7 @@ struct SimulatedCard::Impl {
       held = HeldAnswer{response->answer, arrived + std::chrono::milliseconds(response->delay_ms)};
     }
     WriteOutput(now);
+    ServeChannel();
 
     std::optional<Clock::time_point> next = engine.NextTimerDue();
     auto consider = [&next](Clock::time_point t) {
@@ -170,13 +203,16 @@ struct SimulatedCard::Impl {
       const Clock::time_point now = Clock::now();
       std::optional<Clock::time_point> next;
       bool output_blocked;
+      bool channel_blocked;
       {
         std::lock_guard lock(mu);
         next = Serve(now);
         output_blocked = !tx.empty() && tx.front().due <= now;
+        channel_blocked = !channel_out.empty();
       }
-      pollfd fds[2] = {{master, static_cast<short>(POLLIN | (output_blocked ? POLLOUT : 0)), 0},
-                       {wake, POLLIN, 0}};
+      pollfd fds[3] = {{master, static_cast<short>(POLLIN | (output_blocked ? POLLOUT : 0)), 0},
+                       {wake, POLLIN, 0},
+                       {channel_master, static_cast<short>(POLLIN | (channel_blocked ? POLLOUT : 0)), 0}};
       timespec timeout{};
       timespec* timeout_ptr = nullptr;
       if (next) {
@@ -186,7 +222,7 @@ struct SimulatedCard::Impl {
         timeout.tv_nsec = ns % 1'000'000'000;
         timeout_ptr = &timeout;
       }
-      ppoll(fds, 2, timeout_ptr, nullptr);
+      ppoll(fds, 3, timeout_ptr, nullptr);
       if (fds[1].revents & POLLIN) {
         std::uint64_t count;
         [[maybe_unused]] auto got = read(wake, &count, sizeof count);
@@ -194,26 +230,34 @@ struct SimulatedCard::Impl {
     }
   }
 
-  bool OpenPty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+  // One raw pty; keeps our own open of its terminal side so the line stays up while the
+  // library (or the dialler) closes and reopens it.
+  bool OpenOnePty(int& pty_master, int& pty_slave, std::string& path) {
+    pty_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pty_master < 0 || grantpt(pty_master) != 0 || unlockpt(pty_master) != 0) return false;
     char name[PATH_MAX];
-    if (ptsname_r(master, name, sizeof name) != 0) return false;
-    port_path = name;
-    slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) return false;
+    if (ptsname_r(pty_master, name, sizeof name) != 0) return false;
+    path = name;
+    pty_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pty_slave < 0) return false;
     termios tio{};
-    if (tcgetattr(slave, &tio) != 0) return false;
+    if (tcgetattr(pty_slave, &tio) != 0) return false;
     cfmakeraw(&tio);
     cfsetspeed(&tio, TermiosSpeed(options.baud));
-    if (tcsetattr(slave, TCSANOW, &tio) != 0) return false;
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    if (tcsetattr(pty_slave, TCSANOW, &tio) != 0) return false;
+    fcntl(pty_master, F_SETFL, fcntl(pty_master, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  bool OpenPty() {
+    if (!OpenOnePty(master, slave, port_path) || !OpenOnePty(channel_master, channel_slave, channel_path))
+      return false;
     wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return wake >= 0;
   }
 
   void CloseAll() {
-    for (int* fd : {&master, &slave, &wake}) {
+    for (int* fd : {&master, &slave, &wake, &channel_master, &channel_slave}) {
       if (*fd >= 0) close(*fd);
       *fd = -1;
     }
@@ -234,7 +278,7 @@ bool SimulatedCard::Start() {
   }
   if (!d.options.root.empty()) {
     d.root.emplace(d.options.root);
-    if (!d.root->Create(d.port_path)) {
+    if (!d.root->Create(d.port_path, d.channel_path)) {
       d.root.reset();
       d.CloseAll();
       return false;
@@ -265,6 +309,8 @@ std::string SimulatedCard::ControlHelp() { return k2760sim::ControlHelp(); }
 
 std::string SimulatedCard::PortPath() const { return impl_->port_path; }
 
+std::string SimulatedCard::ChannelPath() const { return impl_->channel_path; }
+
 std::string SimulatedCard::Control(const std::string& line) {
   Impl& d = *impl_;
   std::string answer;
@@ -273,6 +319,7 @@ std::string SimulatedCard::Control(const std::string& line) {
     std::lock_guard lock(d.mu);
     answer = d.engine.Control(line, Clock::now());
     unplug = d.engine.unplug_requested();
+    if (d.root) d.root->SetPortReachable(d.engine.state().data.fail != DialFailure::kOpen);
   }
   d.Wake();
   if (unplug) Stop();

@@ -1,6 +1,7 @@
 #include "state_json.h"
 
 #include "card_calls.h"
+#include "data_call.h"
 #include "json_writer.h"
 #include "k2760sim/card_engine.h"
 #include "text_codec.h"
@@ -89,6 +90,16 @@ std::string StateJson(const CardEngine& card) {
       .Number("rings", s.call.rings)
       .Number("seconds", ConnectedSeconds(card))
       .Text("dtmf", s.dtmf_sent)
+      .EndObject();
+  // The account's password never leaves the card.
+  json.Key("data")
+      .BeginObject()
+      .Text("phase", DataPhaseName(s.data.phase))
+      .Text("number", s.data.number)
+      .Text("user", s.data.user)
+      .Flag("authenticated", s.data.authenticated)
+      .Number("rx", static_cast<long long>(s.data.rx))
+      .Number("tx", static_cast<long long>(s.data.tx))
       .EndObject();
   json.Key("call_records").BeginArray();
   for (const auto& record : s.call_records)

@@ -35,6 +35,7 @@ void AddPhonebookCommands(CommandTable& table);
 void AddMessageCommands(CommandTable& table);
 void AddCallCommands(CommandTable& table);
 void AddSecurityCommands(CommandTable& table);
+void AddDataCommands(CommandTable& table);
 
 struct CommandResponse {
   std::string echo;    // the command's own bytes, when echo is on

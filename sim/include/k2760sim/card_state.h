@@ -136,6 +136,26 @@ struct Misc {
   int roaming = 0;
 };
 
+// The card as a data modem. While online the main line carries the data call; the card's
+// reports go to its second tty instead.
+enum class DataPhase { kOffline, kOnline, kCommand };  // kCommand: online, escaped with "+++"
+enum class DialFailure { kNone, kOpen, kConnect, kAuth };
+
+struct DataCall {
+  DataPhase phase = DataPhase::kOffline;
+  std::string number;
+  std::string account_user = "vemo";  // the account the dialler's PAP request is checked against
+  std::string account_password = "vemo";
+  std::string user;  // the user name the dialler presented
+  bool authenticated = false;
+  // Payload bytes as the computer's interface counts them: rx from the network, tx to it.
+  unsigned long long rx = 0;
+  unsigned long long tx = 0;
+  DialFailure fail = DialFailure::kNone;
+  std::string pending;  // an unfinished request line before authentication
+  std::string escape_tail;  // the last bytes received, to spot "+++"
+};
+
 // Knobs of the simulation itself, set through the control language.
 struct SimBehaviour {
   bool silent = false;
@@ -177,6 +197,7 @@ struct CardState {
   TcpSettings tcp;
   Misc misc;
   SimBehaviour behaviour;
+  DataCall data;
 
   // The last command line received, without its line end.
   std::string last_command;

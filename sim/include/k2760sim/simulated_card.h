@@ -9,7 +9,7 @@ namespace k2760sim {
 
 struct SimOptions {
   // When set: creates ROOT/dev/ttyK2760 (link to the pty), ROOT/sys/class/tty/ttyK2760 (the
-  // entry discovery recognises) and, in the program only, the control socket ROOT/control.
+  // entry discovery recognises), ROOT/dev/ttyK2760s with its sysfs entry (the device channel) and, in the program only, the control socket ROOT/control.
   std::string root;
   // Paces the card's output like a serial line at this speed (10 bits a byte); 0 = unpaced.
   int baud = 0;
@@ -31,6 +31,8 @@ class SimulatedCard {
 
   // Path of the pty's terminal side, the card's "serial port".
   std::string PortPath() const;
+  // Path of the second pty's terminal side, the device channel (ROOT/dev/ttyK2760s).
+  std::string ChannelPath() const;
 
   // Runs one control command (the control socket's language) and returns its one-line answer,
   // which starts with "OK" or "ERROR". Safe from any thread; works before Start() too (lines
