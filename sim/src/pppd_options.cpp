@@ -69,6 +69,12 @@ PppdParse ParsePppdOptions(const std::vector<std::string>& args) {
     } else if (word == "remotenumber") {
       if (!has_value) return missing();
       options.number = args[++i];
+    } else if (word == "set") {
+      // The program hands the number to its chat script as a script variable.
+      if (!has_value) return missing();
+      constexpr std::string_view kNumberVariable = "K2760_NUMBER=";
+      const std::string& assignment = args[++i];
+      if (assignment.rfind(kNumberVariable, 0) == 0) options.number = assignment.substr(kNumberVariable.size());
     } else if (word == "connect") {
       if (!has_value) return missing();
       const auto number = NumberFromConnect(args[++i]);

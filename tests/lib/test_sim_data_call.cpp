@@ -259,6 +259,12 @@ TEST(SimPppdOptions, ParsesWhatTheDialerPassesAndRefusesTheRest) {
   ASSERT_TRUE(scripted.options);
   EXPECT_EQ(scripted.options->number, "#778");
   EXPECT_EQ(ParsePppdOptions({"ttyK2760"}).options->number, "#777");
+  // The program's own arguments: the peer file named, the number as a script variable.
+  const auto program = ParsePppdOptions({"call", "k2760", "nodetach", "/dev/ttyK2760", "115200", "user",
+                                         "vemo", "passwordfd", "5", "set", "K2760_NUMBER=#777"});
+  ASSERT_TRUE(program.options) << program.error;
+  EXPECT_EQ(program.options->number, "#777");
+  EXPECT_EQ(program.options->password_fd, 5);
 
   const std::vector<std::vector<std::string>> bad = {
       {},                                         // no device
@@ -267,6 +273,7 @@ TEST(SimPppdOptions, ParsesWhatTheDialerPassesAndRefusesTheRest) {
       {"ttyK2760", "plugin", "rp-pppoe.so"},      // a plugin we do not have
       {"ttyK2760", "frobnicate"},                 // unknown option
       {"ttyK2760", "remotenumber", "#777\nATH"},  // not a number to dial
+      {"ttyK2760", "set", "K2760_NUMBER=#7;7"},  // nor is this
       {"ttyK2760", ""},
   };
   for (const auto& args : bad) EXPECT_FALSE(ParsePppdOptions(args).options) << (args.empty() ? "" : args.back());
