@@ -88,6 +88,8 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
   AppState& state = context_.state;
   switch (eventCode) {
     case K2760_EV_CARD_READY:
+      // Queued from before the port went to the data connection: the card is online now.
+      if (state.modemState == kModemOnline) break;
       state.modemState = kModemReady;
       RequestEchoOff();
       break;
@@ -96,6 +98,7 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
       holdOffTicks_ = 0;
       break;
     case K2760_EV_CODE_REQUEST:
+      if (state.modemState == kModemOnline) break;
       state.modemState = kModemPukNeeded;
       RequestEchoOff();
       break;

@@ -303,6 +303,14 @@ TEST_F(EventDispatchTest, PulledOutCardEndsTheProgramWithTheMessage) {
   }
 }
 
+TEST_F(EventDispatchTest, ReadyOrCodeLinesQueuedBeforeGoingOnlineLeaveItOnline) {
+  state_.modemState = kModemOnline;
+  dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
+  dispatch_.OnCardEvent(K2760_EV_CODE_REQUEST, 0);
+  EXPECT_EQ(state_.modemState, kModemOnline);
+  EXPECT_TRUE(fake_.echoCalls.empty()) << "the port is the data connection's";
+}
+
 TEST_F(EventDispatchTest, PortLostEndsTheProgramAtOnce) {
   dispatch_.Start();
   clock_.Advance(1000);
