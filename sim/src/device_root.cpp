@@ -76,10 +76,15 @@ bool DeviceRoot::Create(const std::string& pty_path, const std::string& channel_
 }
 
 void DeviceRoot::SetPortReachable(bool reachable) {
-  if (created_files_.empty()) return;
+  if (created_files_.empty() || reachable == port_reachable_) return;
+  port_reachable_ = reachable;
+  // Replaced in one step: an opener never finds the port missing in between.
   const std::string path = DevicePath();
-  unlink(path.c_str());
-  [[maybe_unused]] const int linked = symlink(reachable ? pty_path_.c_str() : kUnreachableTarget, path.c_str());
+  const std::string next = path + ".next";
+  unlink(next.c_str());
+  if (symlink(reachable ? pty_path_.c_str() : kUnreachableTarget, next.c_str()) == 0) {
+    rename(next.c_str(), path.c_str());
+  }
 }
 
 void DeviceRoot::Remove() {

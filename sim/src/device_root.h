@@ -39,6 +39,7 @@ class DeviceRoot {
  private:
   std::string root_;
   std::string pty_path_;
+  bool port_reachable_ = true;  // ROOT/dev/ttyK2760 leads to the pty
   std::vector<std::string> created_files_;  // files and links, removed first
   std::vector<std::string> created_dirs_;   // in creation order, removed in reverse when empty
 };
