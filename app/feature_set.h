@@ -7,6 +7,7 @@
 #include "calls/calls_feature.h"
 #include "core/command_registry.h"
 #include "core/status_command.h"
+#include "net/net_commands.h"
 #include "contacts/contacts_feature.h"
 #include "messages/messages_feature.h"
 #include "net/net_feature.h"
@@ -23,7 +24,8 @@ class FeatureSet {
 
   // The commands of the command socket, for `k2760 --help`: core's, then each feature's.
   static std::vector<CommandUsage> CommandUsages() {
-    return {kStatusUsage, kCallUsage, kAnswerUsage, kHangUpUsage, kShowUsage};
+    return {kStatusUsage, kCallUsage, kAnswerUsage, kHangUpUsage, kConnectUsage, kDisconnectUsage,
+            kShowUsage};
   }
 
  private:

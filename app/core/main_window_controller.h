@@ -36,7 +36,7 @@ class MainWindowController : public QObject, public DispatchHost {
   Q_OBJECT
 
  public:
-  enum class Notifier { NewMessage, IncomingCall };
+  enum class Notifier { NewMessage, IncomingCall, UsageWarning };
 
   explicit MainWindowController(AppContext& context, QObject* parent = nullptr);
   ~MainWindowController() override;

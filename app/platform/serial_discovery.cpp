@@ -25,20 +25,58 @@ QString ReadAttribute(const QString& dir, const char* name) {
   return QString::fromUtf8(file.readAll()).trimmed();
 }
 
-// The USB device directory above a tty's device: the first one, walking up, that holds idVendor.
-QString UsbDeviceDir(const QString& ttyEntry, const QString& sysroot) {
+// The modem port and the device channel are interfaces 0 and 1 of the card's USB device.
+constexpr int kModemInterface = 0;
+constexpr int kChannelInterface = 1;
+constexpr int kNoInterface = -1;
+
+// Where a tty hangs in the USB tree: its interface number and its USB device directory (the
+// first directory, walking up from the tty's device, holding idVendor). A USB serial driver
+// puts a port directory between the interface and the tty; an ACM tty hangs off the interface.
+struct TtyPlace {
+  QString usbDevice;  // empty: not on USB (a virtual terminal, a platform serial port)
+  int interface = kNoInterface;
+};
+
+TtyPlace PlaceOfTty(const QString& ttyEntry, const QString& sysroot) {
   QString dir = QFileInfo(QDir(ttyEntry).filePath(QStringLiteral("device"))).canonicalFilePath();
   if (dir.isEmpty()) return {};  // a virtual terminal: no device behind it
   const QString top = sysroot.isEmpty() ? QStringLiteral("/")
                                         : QFileInfo(sysroot).canonicalFilePath();
+  TtyPlace place;
   while (!dir.isEmpty()) {
-    if (QFileInfo::exists(QDir(dir).filePath(QStringLiteral("idVendor")))) return dir;
+    if (place.interface == kNoInterface) {
+      bool ok = false;
+      const int number = ReadAttribute(dir, "bInterfaceNumber").toInt(&ok, 16);
+      if (ok) place.interface = number;
+    }
+    if (QFileInfo::exists(QDir(dir).filePath(QStringLiteral("idVendor")))) {
+      place.usbDevice = dir;
+      return place;
+    }
     if (dir == top || dir == QStringLiteral("/")) break;
     const QString parent = QFileInfo(dir).path();
     if (parent == dir) break;
     dir = parent;
   }
   return {};
+}
+
+bool IsCardDevice(const QString& usb) {
+  const bool byName = ReadAttribute(usb, "product").startsWith(QLatin1String(kCardProductPrefix));
+  const bool byId =
+      ReadAttribute(usb, "idVendor").compare(QLatin1String(kCardVendorId), Qt::CaseInsensitive) == 0 &&
+      ReadAttribute(usb, "idProduct").compare(QLatin1String(kCardProductId), Qt::CaseInsensitive) == 0;
+  return byName || byId;
+}
+
+QStringList TtyNames(const QString& sysroot) {
+  return QDir(TtyClassDir(sysroot))
+      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString PortOfTty(const QString& name, const QString& sysroot) {
+  return QDir(DeviceDir(sysroot)).filePath(name);
 }
 
 }  // namespace
@@ -51,17 +89,25 @@ QString SystemRootFromEnvironment() {
 
 std::optional<DiscoveredCard> DiscoverCardPort(const QString& sysroot) {
   const QDir ttyDir(TtyClassDir(sysroot));
-  const QStringList names =
-      ttyDir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QString& name : names) {
-    const QString usb = UsbDeviceDir(ttyDir.filePath(name), sysroot);
-    if (usb.isEmpty()) continue;
-    const QString product = ReadAttribute(usb, "product");
-    const bool byName = product.startsWith(QLatin1String(kCardProductPrefix));
-    const bool byId =
-        ReadAttribute(usb, "idVendor").compare(QLatin1String(kCardVendorId), Qt::CaseInsensitive) == 0 &&
-        ReadAttribute(usb, "idProduct").compare(QLatin1String(kCardProductId), Qt::CaseInsensitive) == 0;
-    if (byName || byId) return DiscoveredCard{QDir(DeviceDir(sysroot)).filePath(name), product};
+  for (const QString& name : TtyNames(sysroot)) {
+    const TtyPlace place = PlaceOfTty(ttyDir.filePath(name), sysroot);
+    if (place.usbDevice.isEmpty() || !IsCardDevice(place.usbDevice)) continue;
+    if (place.interface != kModemInterface && place.interface != kNoInterface) continue;
+    return DiscoveredCard{PortOfTty(name, sysroot), ReadAttribute(place.usbDevice, "product")};
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> DiscoverChannelPort(const QString& modemPort, const QString& sysroot) {
+  const QDir ttyDir(TtyClassDir(sysroot));
+  const QString modemName = TtyNameOfPort(modemPort);
+  if (modemName.isEmpty() || !QFileInfo::exists(ttyDir.filePath(modemName))) return std::nullopt;
+  const TtyPlace modem = PlaceOfTty(ttyDir.filePath(modemName), sysroot);
+  if (modem.usbDevice.isEmpty()) return std::nullopt;
+  for (const QString& name : TtyNames(sysroot)) {
+    const TtyPlace place = PlaceOfTty(ttyDir.filePath(name), sysroot);
+    if (place.usbDevice == modem.usbDevice && place.interface == kChannelInterface)
+      return PortOfTty(name, sysroot);
   }
   return std::nullopt;
 }

@@ -94,6 +94,7 @@ MainWindow::MainWindow(AppContext& context, MainWindowController& controller,
       new NotifierPopup(notifierTitle, StatusIcon(kNewMessageIcon), context_.clock, {}, this);
   callNotifier_ =
       new NotifierPopup(notifierTitle, StatusIcon(kIncomingCallIcon), context_.clock, {}, this);
+  usageNotifier_ = new NotifierPopup(notifierTitle, AppIcon(), context_.clock, {}, this);
   tray_ = new TrayIcon(this);
   sounds_ = new SoundPlayer(this);
   connect(tray_, &TrayIcon::restoreRequested, &controller_, &MainWindowController::RestoreFromTray);
@@ -237,14 +238,19 @@ void MainWindow::ConnectController() {
   connect(
       c, &MainWindowController::notifierRequested, this,
       [this](MainWindowController::Notifier notifier, const QString& text) {
-        (notifier == MainWindowController::Notifier::NewMessage ? messageNotifier_ : callNotifier_)
-            ->Popup(text);
+        NotifierPopup* popup = notifier == MainWindowController::Notifier::NewMessage
+                                   ? messageNotifier_
+                                   : notifier == MainWindowController::Notifier::IncomingCall
+                                         ? callNotifier_
+                                         : usageNotifier_;
+        popup->Popup(text);
       });
   connect(c, &MainWindowController::trayStateChanged, this, &MainWindow::OnTrayStateChanged);
   connect(&controller_.Exit(), &ExitSequence::closeRequested, this, [this] {
     tray_->Hide();
     messageNotifier_->Dismiss();
     callNotifier_->Dismiss();
+    usageNotifier_->Dismiss();
     close();
   });
 

@@ -45,6 +45,7 @@ class MainWindow : public QWidget {
   QString ClockText() const;
   NotifierPopup* MessageNotifier() const { return messageNotifier_; }
   NotifierPopup* CallNotifier() const { return callNotifier_; }
+  NotifierPopup* UsageNotifier() const { return usageNotifier_; }
   SoundPlayer* Sounds() const { return sounds_; }
 
   // Shows the help page (the Expand menu's Help entry).
@@ -83,6 +84,7 @@ class MainWindow : public QWidget {
   StatusPanel* panel_ = nullptr;
   NotifierPopup* messageNotifier_ = nullptr;
   NotifierPopup* callNotifier_ = nullptr;
+  NotifierPopup* usageNotifier_ = nullptr;  // the usage warnings
   TrayIcon* tray_ = nullptr;
   SoundPlayer* sounds_ = nullptr;
 };
