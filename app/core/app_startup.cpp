@@ -12,6 +12,10 @@
 #include "platform/simulator_process.h"
 #include "platform/single_instance.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace k2760 {
@@ -74,6 +78,11 @@ AppStartup::Outcome AppStartup::Prepare(const StartupOptions& options) {
     simulator_ = std::make_unique<SimulatorProcess>();
     const QString binary = options.simulatorBinary.isEmpty() ? SimulatorProcess::DefaultBinary()
                                                              : options.simulatorBinary;
+    // The simulated card dials with the simulated dialler beside it, through the same Dialer.
+    if (!qEnvironmentVariableIsSet("K2760_PPPD")) {
+      qputenv("K2760_PPPD",
+              QFile::encodeName(QFileInfo(binary).dir().filePath(QStringLiteral("k2760-sim-pppd"))));
+    }
     // Without it discovery finds no card, and the user is told so below.
     if (!simulator_->Start(binary)) {
       std::fprintf(stderr, "k2760: simulated card: %s\n",
