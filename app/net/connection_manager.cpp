@@ -133,6 +133,7 @@ void ConnectionManager::OnDialFinished(int code, const QString& text) {
 }
 
 void ConnectionManager::ReclaimPort() {
+  emit endingConnection();
   const AppSettings& settings = context_.settings;
   // Ready only once the library has the port again; until then the card stays unusable.
   if (context_.card.InitPort(context_.facts.cardPort.toUtf8().constData(), kPortBaudRate,
@@ -143,6 +144,7 @@ void ConnectionManager::ReclaimPort() {
   context_.state.modemState = kModemReady;
   // Every answer parser relies on echo being off, whatever the data call left.
   context_.cardQueue.Run([](const CardLibrary& card) { card.AtEx(0); });
+  emit portReclaimed();
 }
 
 void ConnectionManager::Disconnect(NetDone done) {

@@ -63,6 +63,11 @@ class ConnectionManager : public QObject, public ConnectionStatus, public Connec
  signals:
   void phaseChanged(k2760::ConnectionManager::Phase phase);
   void statusChanged(const QString& text);
+  // The connection has ended and the port is about to go back to the library: whatever reads
+  // the card's other tty while online stops now.
+  void endingConnection();
+  // The library has the port again.
+  void portReclaimed();
 
  private:
   void Dial();

@@ -9,6 +9,9 @@
 #include "net/net_commands.h"
 #include "net/pages/connect_page.h"
 #include "net/pages/net_records_page.h"
+#include "net/pages/online_call_window.h"
+#include "core/card_library.h"
+#include "core/card_queue.h"
 #include "platform/interface_counters.h"
 #include "platform/serial_discovery.h"
 
@@ -27,7 +30,9 @@ NetFeature::NetFeature(FeatureHost& host)
                return ReadInterfaceCounters(interface, SystemRootFromEnvironment());
              }),
       manager_(host.context, dialer_, meter_),
-      records_(host.context.database) {
+      records_(host.context.database),
+      listener_(channel_, host.context.database, host.context.clock,
+                [&settings = host.context.settings] { return settings.English(); }) {
   host.links.connection = &manager_;
   host.links.connectionCloser = &manager_;
   RegisterNetCommands(host.commands, manager_);
@@ -41,6 +46,40 @@ NetFeature::NetFeature(FeatureHost& host)
     return new NetRecordsPage(context, records_, recordsFilter_, parent);
   });
   MainWindowController& window = host.window;
+  // Calls and messages while online come through the card's other tty.
+  auto* callWindow = new OnlineCallWindow(context, listener_);
+  QObject::connect(&manager_, &QObject::destroyed, callWindow, &QObject::deleteLater);
+  QObject::connect(&manager_, &ConnectionManager::phaseChanged, &manager_,
+                   [this, &context, &window](ConnectionManager::Phase phase) {
+                     if (phase != ConnectionManager::Phase::kOnline) return;
+                     const std::optional<QString> channel =
+                         DiscoverChannelPort(context.facts.cardPort, SystemRootFromEnvironment());
+                     if (!channel || !listener_.Start(*channel)) {
+                       window.Status().SetPanelText(context.Text(
+                           "Calls and messages cannot be received while online.",
+                           "联网期间无法接收来电和短信."));
+                     }
+                   });
+  QObject::connect(&manager_, &ConnectionManager::endingConnection, &listener_,
+                   [this] { listener_.Stop(); });
+  QObject::connect(&listener_, &OnlineListener::messageArrived, &listener_,
+                   [this, &context, &window](int cardIndex, const QString& number,
+                                             const QString&, bool stored) {
+                     if (stored) storedWhileOnline_.push_back(cardIndex);
+                     ++context.state.unreadCount;
+                     window.ShowNotifier(MainWindowController::Notifier::NewMessage,
+                                         context.Text("Recv a New Sms!\r\n From :%1",
+                                                      "收到新短信!\r\n 来自:%1")
+                                             .arg(number));
+                   });
+  // Messages stored while online leave the card once the port is back, so the next start does
+  // not store them again.
+  QObject::connect(&manager_, &ConnectionManager::portReclaimed, &manager_, [this, &context] {
+    if (storedWhileOnline_.empty()) return;
+    context.cardQueue.Run([cardSlots = std::exchange(storedWhileOnline_, {})](const CardLibrary& card) {
+      for (int slot : cardSlots) card.At_DELRECMS(slot);
+    });
+  });
   QObject::connect(&meter_, &TrafficMeter::warningFired, &meter_,
                    [&window](const FiredWarning& fired) {
                      window.ShowNotifier(MainWindowController::Notifier::UsageWarning, fired.text);

@@ -4,8 +4,12 @@
 // network records page (page 5), and shows the usage warnings.
 #pragma once
 
+#include <vector>
+
 #include "net/connection_manager.h"
 #include "net/net_records.h"
+#include "net/online_listener.h"
+#include "platform/device_channel.h"
 #include "net/traffic_meter.h"
 #include "platform/dialer.h"
 
@@ -24,6 +28,9 @@ class NetFeature {
   TrafficMeter meter_;
   ConnectionManager manager_;
   NetRecords records_;
+  DeviceChannel channel_;
+  OnlineListener listener_;
+  std::vector<int> storedWhileOnline_;  // card slots of messages stored while online
   NetRecordFilter recordsFilter_;  // the records page's last query, kept across visits
 };
 
