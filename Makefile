@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan bench demo clean
+.PHONY: all deps configure build test test-asan bench demo dialup-setup clean
 
 all: build
 
@@ -34,6 +34,10 @@ bench: build
 
 demo: build
 	scripts/demo.sh $(BUILD)
+
+# The one root step for a real card's data call (run through sudo).
+dialup-setup:
+	scripts/install-dialup.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
