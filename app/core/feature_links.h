@@ -3,10 +3,15 @@
 // there. A link nobody provides is null; the buttons that would use it are disabled.
 #pragma once
 
+#include "core/twin_text.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+class QWidget;
 
 namespace k2760 {
 
@@ -68,6 +73,12 @@ class ConnectionCloser {
   virtual void EndConnection(std::function<void()> done) = 0;
 };
 
+// A page of the Setting window that a feature provides (the settings feature shows them).
+struct SettingsPageEntry {
+  TwinText title;
+  std::function<QWidget*(QWidget* parent)> create;
+};
+
 struct FeatureLinks {
   CallPageOpener* callPage = nullptr;
   ComposerRecipients* composer = nullptr;
@@ -76,6 +87,7 @@ struct FeatureLinks {
   NumberNames* names = nullptr;
   ConnectionStatus* connection = nullptr;
   ConnectionCloser* connectionCloser = nullptr;
+  std::vector<SettingsPageEntry> settingsPages;
 };
 
 }  // namespace k2760

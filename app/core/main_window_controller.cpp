@@ -40,8 +40,16 @@ void MainWindowController::Open(CardEventBridge& bridge) {
   dispatch_.Start();
 }
 
+void MainWindowController::SetWindowOpener(int page, std::function<void()> open) {
+  windowOpeners_[page] = std::move(open);
+}
+
 void MainWindowController::ShowPage(int page) {
   if (page < 0 || page >= kPageCount || exit_.IsClosed()) return;
+  if (auto opener = windowOpeners_.find(page); opener != windowOpeners_.end() && opener->second) {
+    opener->second();
+    return;
+  }
   currentPage_ = page;
   emit pageShown(page);
 }

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace k2760 {
@@ -51,8 +53,10 @@ class MainWindowController : public QObject, public DispatchHost {
   StatusModel& Status() { return status_; }
   ExitSequence& Exit() { return exit_; }
 
-  // Pages. A number outside 0..6 does nothing; every call creates the page afresh.
+  // Pages. A number outside 0..6 does nothing; every call creates the page afresh. A page that
+  // opens a window of its own (the Setting window) runs its opener instead.
   void ShowPage(int page);
+  void SetWindowOpener(int page, std::function<void()> open);
   int CurrentPage() const { return currentPage_; }
   bool PageButtonsEnabled() const { return pageButtonsEnabled_; }
 
@@ -97,6 +101,7 @@ class MainWindowController : public QObject, public DispatchHost {
   EventDispatch dispatch_;
   std::unique_ptr<Timer> soundStop_;
 
+  std::map<int, std::function<void()>> windowOpeners_;
   int currentPage_ = -1;
   bool pageButtonsEnabled_ = false;
   bool inTray_ = false;

@@ -9,7 +9,9 @@
 #include "net/net_commands.h"
 #include "net/pages/connect_page.h"
 #include "net/pages/net_records_page.h"
+#include "net/pages/network_settings_page.h"
 #include "net/pages/online_call_window.h"
+#include "net/pages/tcpip_settings_page.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
 #include "platform/interface_counters.h"
@@ -45,6 +47,12 @@ NetFeature::NetFeature(FeatureHost& host)
   host.pages.SetCreator(kNetRecordPage, [this, &context](QWidget* parent) {
     return new NetRecordsPage(context, records_, recordsFilter_, parent);
   });
+  host.links.settingsPages.push_back({{"Networking", "联网设置"}, [&context](QWidget* parent) {
+                                        return new NetworkSettingsPage(context, parent);
+                                      }});
+  host.links.settingsPages.push_back({{"TCP/IP", "TCP/IP"}, [&context](QWidget* parent) {
+                                        return new TcpIpSettingsPage(context, parent);
+                                      }});
   MainWindowController& window = host.window;
   // Calls and messages while online come through the card's other tty.
   auto* callWindow = new OnlineCallWindow(context, listener_);

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
@@ -15,6 +17,7 @@
 
 #include "core/pages/title_page.h"
 #include "gui_test_support.h"
+#include "settings/pages/settings_dialog.h"
 #include "platform/gui/sound_player.h"
 #include "ui/notifier_popup.h"
 #include "ui/status_panel.h"
@@ -148,8 +151,6 @@ std::vector<PageSwitch> PageSwitches(bool english) {
       {"Call button", kCallPage, button(1), "callPage"},
       {"Message button", kMessagePage, button(2), english ? "Message" : "短信"},
       {"Contact button", kContactPage, button(3), english ? "Contact" : "联系人"},
-      {"Setting entry", kSettingPage, entry("Setting(&S)", "设置(&S)"),
-       english ? "Setting" : "设置"},
       {"Net record entry", kNetRecordPage, entry("Net record(&N)", "上网记录(&R)"),
        "netRecordsPage"},
       {"Voice record entry", kVoiceRecordPage, entry("Voice record(&V)", "通话记录(&V)"),
@@ -189,7 +190,33 @@ TEST_P(PageSwitchTest, ShowsThePageBuiltAfresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, PageSwitchTest,
-                         ::testing::Combine(::testing::Values(1, 0), ::testing::Range(0, 7)));
+                         ::testing::Combine(::testing::Values(1, 0), ::testing::Range(0, 6)));
+
+// "Setting" opens the Setting window with the pages the features bring (the modal window is
+// closed by a timer as soon as it is up).
+TEST(MainWindowTest, SettingEntryOpensTheSettingWindowWithTheFeaturesPages) {
+  for (int language : {1, 0}) {
+    MainWindowHarness h(language);
+    h.Open();
+    h.MakeCardClockKnown();
+    QStringList titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<SettingsDialog*>(top);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        for (int row = 0; row < dialog->Menu()->count(); ++row) titles << dialog->Menu()->item(row)->text();
+        closer.stop();
+        dialog->reject();
+      }
+    });
+    closer.start(10);
+    ChooseExpandEntry(h, language == 1 ? QStringLiteral("Setting(&S)") : QStringLiteral("设置(&S)"));
+    EXPECT_EQ(titles, language == 1 ? (QStringList{"Networking", "TCP/IP"})
+                                    : (QStringList{QStringLiteral("联网设置"), "TCP/IP"}));
+    EXPECT_EQ(h.controller.CurrentPage(), kConnectPage) << "the Setting window is no page";
+  }
+}
 
 TEST(MainWindowTest, ShowPageIgnoresNumbersOutsideThePages) {
   MainWindowHarness h(1);
