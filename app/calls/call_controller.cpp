@@ -7,33 +7,29 @@
 #include "core/card_text.h"
 #include "core/clock.h"
 #include "core/prompter.h"
+#include "core/twin_text.h"
 
 namespace k2760 {
 namespace {
 
-struct Twin {
-  const char* english;
-  const char* chinese;
-};
-
-constexpr Twin kOnlineText{"Please disconnect to the internet first!", "请先断开网络连接!"};
-constexpr Twin kNetBusyText{"Net busy,try again after 5 sec.", "网络忙,请5秒后再试."};
-constexpr Twin kNotReadyText{"The card is not ready.", "无线上网卡未就绪."};
-constexpr Twin kCallOnLineText{"A call is in progress.", "正在通话中."};
-constexpr Twin kWaitText{"Please wait: the card has not answered yet.",
+constexpr TwinText kOnlineText{"Please disconnect to the internet first!", "请先断开网络连接!"};
+constexpr TwinText kNetBusyText{"Net busy,try again after 5 sec.", "网络忙,请5秒后再试."};
+constexpr TwinText kNotReadyText{"The card is not ready.", "无线上网卡未就绪."};
+constexpr TwinText kCallOnLineText{"A call is in progress.", "正在通话中."};
+constexpr TwinText kWaitText{"Please wait: the card has not answered yet.",
                          "请稍候: 无线上网卡尚未应答."};
-constexpr Twin kNoNumberText{"Please enter a number.", "请输入号码."};
-constexpr Twin kDialFailedText{"The card did not dial the number.", "无线上网卡未能拨出该号码."};
-constexpr Twin kNothingRingsText{"No call is ringing.", "没有来电."};
-constexpr Twin kAnswerFailedText{"The call could not be answered.", "未能接听来电."};
-constexpr Twin kCallGoneText{"The call ended before it was answered.", "来电在接听前已结束."};
-constexpr Twin kNothingToHangUpText{"No call to hang up.", "没有可挂断的通话."};
-constexpr Twin kHangUpFailedText{"The card did not end the call.", "无线上网卡未能挂断通话."};
+constexpr TwinText kNoNumberText{"Please enter a number.", "请输入号码."};
+constexpr TwinText kDialFailedText{"The card did not dial the number.", "无线上网卡未能拨出该号码."};
+constexpr TwinText kNothingRingsText{"No call is ringing.", "没有来电."};
+constexpr TwinText kAnswerFailedText{"The call could not be answered.", "未能接听来电."};
+constexpr TwinText kCallGoneText{"The call ended before it was answered.", "来电在接听前已结束."};
+constexpr TwinText kNothingToHangUpText{"No call to hang up.", "没有可挂断的通话."};
+constexpr TwinText kHangUpFailedText{"The card did not end the call.", "无线上网卡未能挂断通话."};
 
-constexpr Twin kCallingLabel{"Calling...", "正在呼叫..."};
-constexpr Twin kAnswerCallLabel{"Answer Call!", "请接听来电!"};
-constexpr Twin kEndCallLabel{"End call", "通话结束"};
-constexpr Twin kUnknownCall{"Unknown Call", "未知呼叫"};
+constexpr TwinText kCallingLabel{"Calling...", "正在呼叫..."};
+constexpr TwinText kAnswerCallLabel{"Answer Call!", "请接听来电!"};
+constexpr TwinText kEndCallLabel{"End call", "通话结束"};
+constexpr TwinText kUnknownCall{"Unknown Call", "未知呼叫"};
 
 // At_CDMA's service state when calls can be made; the card is asked this often before a dial.
 constexpr int32_t kServiceAvailable = 2;
@@ -50,17 +46,17 @@ constexpr int kActionIncoming = 2;
 constexpr int kActionRejected = 3;
 constexpr int kErrMissed = 201;
 
-QString TextOf(const AppContext& context, const Twin& text) {
+QString TextOf(const AppContext& context, const TwinText& text) {
   return context.Text(text.english, text.chinese);
 }
 
 // Nothing was sent to the card; the user is told why.
-CallOutcome Refusal(const AppContext& context, const Twin& text, bool boxed = false) {
+CallOutcome Refusal(const AppContext& context, const TwinText& text, bool boxed = false) {
   return {CallOutcome::Kind::kRefused, TextOf(context, text), boxed};
 }
 
 // The card said no, or the call went away meanwhile: no message box, the user may try again.
-CallOutcome Failure(const AppContext& context, const Twin& text) {
+CallOutcome Failure(const AppContext& context, const TwinText& text) {
   return {CallOutcome::Kind::kFailed, TextOf(context, text), false};
 }
 

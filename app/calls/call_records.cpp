@@ -1,7 +1,7 @@
 #include "calls/call_records.h"
 
 #include "core/database.h"
-#include "core/record_log.h"
+#include "core/day_range.h"
 
 namespace k2760 {
 namespace {
@@ -36,10 +36,10 @@ std::vector<CallRecordRow> CallRecords::Read(const CallRecordFilter& filter, int
                                              int limit) const {
   // The "To" day is listed whole: everything before the start of the day after it.
   return RowsOf(database_.Query(
-      QStringLiteral("SELECT id, dtDate, cTel, cName, iTime FROM TelLog WHERE %1 AND dtDate>=? "
-                     "AND dtDate<? ORDER BY dtDate DESC, id DESC LIMIT ? OFFSET ?")
-          .arg(KindCondition(filter.kind)),
-      {DayStartText(filter.from), DayStartText(filter.to.addDays(1)), limit, offset}));
+      QStringLiteral("SELECT id, dtDate, cTel, cName, iTime FROM TelLog WHERE %1 AND %2 "
+                     "ORDER BY dtDate DESC, id DESC LIMIT ? OFFSET ?")
+          .arg(KindCondition(filter.kind), QLatin1String(kDayRangeCondition)),
+      DayRangeBounds(filter.from, filter.to) + QVariantList{limit, offset}));
 }
 
 std::vector<CallRecordRow> CallRecords::Recent(CallKind kind, int limit) const {

@@ -1,25 +1,18 @@
 #include "calls/call_records_model.h"
 
+#include "core/twin_text.h"
+
 #include <algorithm>
 
 namespace k2760 {
 namespace {
 
-struct Twin {
-  const char* english;
-  const char* chinese;
-};
-
-QString Pick(const Twin& text, bool english) {
-  return QString::fromUtf8(english ? text.english : text.chinese);
-}
-
-constexpr Twin kKindNames[] = {{"Received", "已接来电"}, {"Dialled", "已拨电话"}, {"Missed", "未接来电"}};
-constexpr Twin kColumnTitles[] = {
+constexpr TwinText kKindNames[] = {{"Received", "已接来电"}, {"Dialled", "已拨电话"}, {"Missed", "未接来电"}};
+constexpr TwinText kColumnTitles[] = {
     {"Begin time", "开始时间"}, {"Phone", "电话"}, {"Person", "联系人"},
     {"Length", "时长"},         {"Type", "类型"},
 };
-constexpr Twin kUnknownCall = {"Unknown Call", "未知呼叫"};
+constexpr TwinText kUnknownCall = {"Unknown Call", "未知呼叫"};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "net/network_settings.h"
 
 namespace k2760 {
 namespace {
@@ -10,13 +11,12 @@ namespace {
 constexpr int kNetworkTries = 3;
 constexpr int32_t kNetworkAvailable = 2;
 constexpr int kPortBaudRate = 115200;
-const QString kDefaultAccount = QStringLiteral("Default");
 
 }  // namespace
 
 DialAccount AccountInForce(const AppSettings& settings) {
   // Out of the box NETTYPE is empty: the user dials with the default account.
-  if (settings.netType.isEmpty() || settings.netType == kDefaultAccount) {
+  if (SelectedSet(settings) == AccountSet::kDefault) {
     return {settings.isp, settings.netUser, settings.netKey};
   }
   return {settings.ispCustom, settings.netUserCustom, settings.netKeyCustom};
