@@ -1,6 +1,7 @@
 #include "core/card_text.h"
 
 #include <QStringDecoder>
+#include <QList>
 #include <QStringEncoder>
 
 #include <cstring>
@@ -21,6 +22,42 @@ QByteArray ToCardText(const QString& text, bool* ok) {
   const bool carried = !encoder.hasError() && !bytes.contains('\0');
   if (ok != nullptr) *ok = carried;
   return bytes;
+}
+
+namespace {
+
+// The GBK bytes of one code point; empty when GBK cannot carry it.
+QByteArray CodePointBytes(char32_t codePoint) {
+  const QString one = QString::fromUcs4(&codePoint, 1);
+  bool ok = false;
+  QByteArray bytes = ToCardText(one, &ok);
+  return ok ? bytes : QByteArray();
+}
+
+}  // namespace
+
+QString FirstCharacterGbkCannotCarry(const QString& text) {
+  for (const char32_t codePoint : text.toUcs4()) {
+    if (CodePointBytes(codePoint).isEmpty()) return QString::fromUcs4(&codePoint, 1);
+  }
+  return {};
+}
+
+qsizetype CardTextBytes(const QString& text) {
+  qsizetype bytes = 0;
+  for (const char32_t codePoint : text.toUcs4()) bytes += CodePointBytes(codePoint).size();
+  return bytes;
+}
+
+QString CutToCardBytes(const QString& text, qsizetype maxBytes) {
+  qsizetype bytes = 0;
+  QString kept;
+  for (const char32_t codePoint : text.toUcs4()) {
+    bytes += CodePointBytes(codePoint).size();
+    if (bytes > maxBytes) break;
+    kept.append(QString::fromUcs4(&codePoint, 1));
+  }
+  return kept;
 }
 
 }  // namespace k2760
