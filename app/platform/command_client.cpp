@@ -9,6 +9,7 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,8 +80,33 @@ class LineReader {
   QByteArray buffer_;
 };
 
+// Typing into a terminal (a PIN for `unlock`) must not show on the screen: echo is off while
+// the input is read and back as it was afterwards.
+class TerminalEchoOff {
+ public:
+  explicit TerminalEchoOff(std::FILE* in) : fd_(::fileno(in)) {
+    if (!::isatty(fd_) || ::tcgetattr(fd_, &saved_) != 0) {
+      fd_ = -1;
+      return;
+    }
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    if (::tcsetattr(fd_, TCSAFLUSH, &quiet) != 0) fd_ = -1;
+  }
+  ~TerminalEchoOff() {
+    if (fd_ >= 0) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+  }
+  TerminalEchoOff(const TerminalEchoOff&) = delete;
+  TerminalEchoOff& operator=(const TerminalEchoOff&) = delete;
+
+ private:
+  int fd_;
+  termios saved_{};
+};
+
 // Everything left on `in`; nullopt when it holds more than `limit` bytes or cannot be read.
 std::optional<QByteArray> ReadAll(std::FILE* in, qsizetype limit) {
+  const TerminalEchoOff echoOff(in);
   QByteArray input;
   char chunk[kReadChunkBytes];
   for (;;) {

@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -263,6 +265,41 @@ TEST_F(CommandServerTest, ReadsStandardInputOnlyWhenTheCommandAsks) {
   EXPECT_NE(tooLong.err.find("standard input"), std::string::npos) << tooLong.err;
   EXPECT_TRUE(SpinUntil([&] { return server_->ConnectionCount() == 0; }));
   EXPECT_EQ(handled_, handledBefore);
+}
+
+TEST_F(CommandServerTest, InputTypedAtATerminalIsNotShownAndEchoComesBack) {
+  Listen();
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  std::FILE* typed = std::fopen(::ptsname(terminal), "r");
+  ASSERT_NE(typed, nullptr);
+  const auto echoing = [&] {
+    termios attributes{};
+    ::tcgetattr(::fileno(typed), &attributes);
+    return (attributes.c_lflag & ECHO) != 0;
+  };
+  ASSERT_TRUE(echoing());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::atomic<int> status{-1};
+  std::thread client([&] { status = RunCommandClient(path_, {"cat", "-"}, typed, out, err); });
+
+  EXPECT_TRUE(SpinUntil([&] { return !echoing(); }));
+  const char keys[] = "1234\n\x04";  // the PIN, Enter, Ctrl-D
+  ASSERT_EQ(::write(terminal, keys, sizeof keys - 1), static_cast<ssize_t>(sizeof keys - 1));
+  EXPECT_TRUE(SpinUntil([&] { return status != -1; }));
+  client.join();
+
+  EXPECT_EQ(status, kCommandDone);
+  EXPECT_EQ(lastInput_, QByteArray("1234\n"));
+  EXPECT_TRUE(echoing());
+  ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+  char shown[64];
+  EXPECT_LE(::read(terminal, shown, sizeof shown), 0) << "the typed code came back to the screen";
+  for (std::FILE* file : {typed, out, err}) std::fclose(file);
+  ::close(terminal);
 }
 
 TEST_F(CommandServerTest, WaitsForAnAnswerThatComesLater) {
