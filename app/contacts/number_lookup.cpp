@@ -4,6 +4,7 @@
 #include "core/card_library.h"
 #include "core/card_queue.h"
 #include "core/card_text.h"
+#include "core/clock.h"
 #include "core/database.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace k2760 {
@@ -137,6 +139,38 @@ void AskUim(AppContext& context, UimSearch search, std::function<void(const QStr
       [done = std::move(done)](QString answer) { done(answer); });
 }
 
+// The UIM phonebook copy is read this many entries to a card request, with a short pause between
+// requests in which other card work goes first.
+constexpr int kEntriesPerStep = 10;
+constexpr int kStepPauseMs = 20;
+constexpr int32_t kUimBook = 1;
+
+// Every PC contact's numbers with its name, first contact first.
+QHash<QString, QString> PcNames(Database& database, const QString& areaCode) {
+  static const QString sql = [] {
+    QStringList columns;
+    for (const char* column : kPhoneColumns) columns << QString::fromLatin1(column);
+    return QStringLiteral("SELECT cName, %1 FROM Wab ORDER BY iSqn, rowid").arg(columns.join(QLatin1Char(',')));
+  }();
+  QHash<QString, QString> names;
+  std::unique_ptr<Recordset> rows = database.Query(sql);
+  for (; rows && !rows->IsEof(); rows->MoveNext()) {
+    const QStringList row = rows->GetRow(1 + kPhoneColumnCount);
+    const QString name = row.first().trimmed();
+    if (name.isEmpty()) continue;
+    for (auto number = row.begin() + 1; number != row.end(); ++number) {
+      const QString local = LocalNumber(*number, areaCode);
+      if (!local.isEmpty() && !names.contains(local)) names.insert(local, name);
+    }
+  }
+  return names;
+}
+
+struct CardStep {
+  std::vector<PbEntry> entries;  // the entries read; a failed read is left out
+  bool portLost = false;
+};
+
 }  // namespace
 
 QString LocalNumber(const QString& number, const QString& areaCode) {
@@ -146,7 +180,100 @@ QString LocalNumber(const QString& number, const QString& areaCode) {
   return compact;
 }
 
-NumberLookup::NumberLookup(AppContext& context) : context_(context) {}
+NumberLookup::NumberLookup(AppContext& context)
+    : context_(context), step_(context.clock.CreateTimer()) {}
+
+NumberLookup::~NumberLookup() { *alive_ = false; }
+
+std::function<QString(const QString& number)> NumberLookup::NameTable() {
+  if (!cardRead_) StartCardRead();
+  const QString areaCode = context_.settings.areaCode;
+  return [pc = PcNames(context_.database, areaCode), card = cardNames_,
+          areaCode](const QString& number) {
+    const QString local = LocalNumber(number, areaCode);
+    if (local.isEmpty()) return QString();
+    if (const auto found = pc.constFind(local); found != pc.constEnd()) return *found;
+    return card.value(local);
+  };
+}
+
+void NumberLookup::WatchNames(std::function<void()> changed) {
+  if (changed) watchers_.push_back(std::move(changed));
+}
+
+void NumberLookup::Refresh() {
+  if (reading_) {
+    readAgain_ = true;
+    return;
+  }
+  // Nobody has asked for the copy yet: the first list that asks reads it.
+  if (!cardRead_) return;
+  // Read again now, or, when the card cannot be asked now, by the next list that asks.
+  cardRead_ = false;
+  StartCardRead();
+}
+
+void NumberLookup::StartCardRead() {
+  if (!CardUsable(context_.state)) return;
+  cardRead_ = true;
+  reading_ = true;
+  readAgain_ = false;
+  nextEntry_ = 0;
+  readingNames_.clear();
+  ReadCardStep();
+}
+
+void NumberLookup::ReadCardStep() {
+  if (!CardUsable(context_.state)) {
+    // Asked again by the next list once the card is back.
+    reading_ = false;
+    cardRead_ = false;
+    return;
+  }
+  const int first = nextEntry_;
+  context_.cardQueue.Submit<CardStep>(
+      [first](const CardLibrary& card) {
+        CardStep step;
+        if (!card.At_RDPB) return step;
+        for (int index = first; index < first + kEntriesPerStep && index < K2760_PHONEBOOK_ENTRIES; ++index) {
+          PbEntry entry{};
+          const int32_t result = card.At_RDPB(kUimBook, index, &entry);
+          if (result == K2760_PORT_CLOSED) {
+            step.portLost = true;
+            break;
+          }
+          if (result == K2760_OK) step.entries.push_back(entry);
+        }
+        return step;
+      },
+      [this, alive = alive_, first](CardStep step) {
+        if (!*alive) return;
+        if (step.portLost) {
+          reading_ = false;
+          cardRead_ = false;
+          return;
+        }
+        const QString areaCode = context_.settings.areaCode;
+        for (const PbEntry& entry : step.entries) {
+          const QString number = FromCardText(entry.number, sizeof entry.number).trimmed();
+          const QString name = FromCardText(entry.name, sizeof entry.name).trimmed();
+          const QString local = LocalNumber(number, areaCode);
+          if (name.isEmpty() || local.isEmpty() || number.startsWith(QLatin1String("EMPTY"), Qt::CaseInsensitive)) {
+            continue;
+          }
+          if (!readingNames_.contains(local)) readingNames_.insert(local, name);
+        }
+        nextEntry_ = first + kEntriesPerStep;
+        if (nextEntry_ < K2760_PHONEBOOK_ENTRIES) {
+          step_->StartSingleShot(kStepPauseMs, [this] { ReadCardStep(); });
+          return;
+        }
+        reading_ = false;
+        cardNames_ = std::exchange(readingNames_, {});
+        if (readAgain_) StartCardRead();
+        for (const auto& changed : watchers_) changed();
+      });
+}
 
 void NumberLookup::FindName(const QString& number, std::function<void(const QString& name)> done) {
   const QString areaCode = context_.settings.areaCode;

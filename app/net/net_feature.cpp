@@ -37,6 +37,7 @@ NetFeature::NetFeature(FeatureHost& host)
                 [&settings = host.context.settings] { return settings.English(); }) {
   host.links.connection = &manager_;
   host.links.connectionCloser = &manager_;
+  host.links.usageWarnings = &meter_;
   RegisterNetCommands(host.commands, manager_);
   AppContext& context = host.context;
   host.pages.SetCreator(kConnectPage, [this, &context](QWidget* parent) {
@@ -71,14 +72,11 @@ NetFeature::NetFeature(FeatureHost& host)
   QObject::connect(&manager_, &ConnectionManager::endingConnection, &listener_,
                    [this] { listener_.Stop(); });
   QObject::connect(&listener_, &OnlineListener::messageArrived, &listener_,
-                   [this, &context, &window](int cardIndex, const QString& number,
-                                             const QString&, bool stored) {
-                     if (stored) storedWhileOnline_.push_back(cardIndex);
-                     ++context.state.unreadCount;
-                     window.ShowNotifier(MainWindowController::Notifier::NewMessage,
-                                         context.Text("Recv a New Sms!\r\n From :%1",
-                                                      "收到新短信!\r\n 来自:%1")
-                                             .arg(number));
+                   [this, &links = host.links](int cardIndex, const QString& number,
+                                               const QString&, bool stored) {
+                     if (!stored) return;
+                     storedWhileOnline_.push_back(cardIndex);
+                     if (links.arrivals != nullptr) links.arrivals->MessageStored(number);
                    });
   // Messages stored while online leave the card once the port is back, so the next start does
   // not store them again.
