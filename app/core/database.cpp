@@ -60,6 +60,19 @@ const MigrationStep kMigrations[] = {
      "CREATE INDEX IF NOT EXISTS NetLog_del_date ON NetLog (bDel, dtDate);"
      "CREATE INDEX IF NOT EXISTS NetLog_date ON NetLog (dtDate);"
      "CREATE INDEX IF NOT EXISTS Wab_sqn ON Wab (iSqn);"},
+    // Contact keys were once counted by each window, so two adds could share one and a later
+    // change or deletion hit both. Every row but the first of a shared key (and a row without
+    // one) gets a new key above the largest; then the key is unique.
+    {2,
+     "CREATE TEMP TABLE WabRekey AS SELECT w.rowid AS r,"
+     " (SELECT COALESCE(MAX(iSqn),0) FROM Wab) + ROW_NUMBER() OVER (ORDER BY w.rowid) AS k"
+     " FROM Wab w WHERE w.iSqn IS NULL"
+     " OR EXISTS (SELECT 1 FROM Wab o WHERE o.iSqn = w.iSqn AND o.rowid < w.rowid);"
+     "UPDATE Wab SET iSqn = (SELECT k FROM WabRekey WHERE r = Wab.rowid)"
+     " WHERE rowid IN (SELECT r FROM WabRekey);"
+     "DROP TABLE WabRekey;"
+     "DROP INDEX IF EXISTS Wab_sqn;"
+     "CREATE UNIQUE INDEX IF NOT EXISTS Wab_key ON Wab (iSqn);"},
 };
 
 bool BindValue(sqlite3_stmt* statement, int index, const QVariant& value) {

@@ -48,7 +48,7 @@ class Database {
  public:
   static constexpr const char* kFileName = "k2760.db";
   // Schema version written to PRAGMA user_version.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   Database() = default;
   ~Database();
