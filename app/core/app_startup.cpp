@@ -191,9 +191,8 @@ void AppStartup::OnUimStatus(int result, int status) {
     case 1:  // no UIM card: nothing can be done
       Fail(text, kModemPinNeeded);
       return Finish(Outcome::Exit);
-    case 3:
-    case 5:
-      context_.prompter.ShowMessage(text, QStringLiteral("K2760"), Prompter::Icon::Stop);
+    case kUimNeedsPin:
+    case kUimBlocked:
       state.modemState = kModemPinNeeded;
       break;
     case 4:
@@ -206,6 +205,11 @@ void AppStartup::OnUimStatus(int result, int status) {
   state.exitRequested = false;
   exitCode_ = 0;
   Finish(Outcome::OpenWindow);
+  // Said once the window and the command socket are up: the card can be unlocked (the Setting
+  // window, `k2760 unlock`) while the message is shown.
+  if (status == kUimNeedsPin || status == kUimBlocked) {
+    context_.prompter.ShowMessage(text, QStringLiteral("K2760"), Prompter::Icon::Stop);
+  }
 }
 
 void AppStartup::FailForRemovedCard() {

@@ -74,6 +74,16 @@ class AppStartup {
   bool secondCopy_ = false;
 };
 
+// UIM card states as At_RUIM reports them.
+enum UimStatus : int {
+  kUimNotLocked = 0,
+  kUimAbsent = 1,
+  kUimReady = 2,        // PIN passed
+  kUimNeedsPin = 3,
+  kUimNeedsPuk = 4,
+  kUimBlocked = 5,      // locked for good
+};
+
 // The text shown for UIM status 0 to 5 in the language chosen; empty for any other status.
 QString UimStatusText(int status, bool english);
 

@@ -47,6 +47,8 @@ namespace k2760 {
   X(92, At_PININPUTSTATUS)       \
   X(93, At_INPIN)                \
   X(94, At_NEWPIN)               \
+  X(96, At_PUK)                  \
+  X(98, At_GETPINFO)             \
   X(99, At_CMGS)                 \
   X(106, At_SVROPEN)             \
   X(107, At_SVRCLOSE)

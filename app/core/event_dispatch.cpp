@@ -1,6 +1,7 @@
 #include "core/event_dispatch.h"
 
 #include "core/app_context.h"
+#include "core/app_startup.h"
 #include "core/card_event_bridge.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
@@ -10,11 +11,27 @@
 #include "platform/serial_discovery.h"
 #include "platform/working_set.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace k2760 {
 namespace {
 
 // Room for At_TIME's text answer.
 constexpr int kCardTimeTextSize = 20;
+
+// What At_RUIM gave.
+struct UimAnswer {
+  int32_t result = K2760_PORT_CLOSED;
+  int32_t status = -1;
+};
+
+UimAnswer ReadUim(const CardLibrary& card) {
+  UimAnswer answer;
+  // A library bound without the export has nothing to say.
+  if (card.At_RUIM) answer.result = card.At_RUIM(&answer.status);
+  return answer;
+}
 
 }  // namespace
 
@@ -90,8 +107,13 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
     case K2760_EV_CARD_READY:
       // Queued from before the port went to the data connection: the card is online now.
       if (state.modemState == kModemOnline) break;
-      state.modemState = kModemReady;
-      RequestEchoOff();
+      // The card has restarted: a call it carried is gone, and so is a message being sent.
+      if (auto ended = routes_.find(K2760_EV_CALL_ENDED); ended != routes_.end() && ended->second) {
+        ended->second(0);
+      }
+      for (const auto& handler : restartHandlers_) handler();
+      // A card that restarts may ask for its PIN again: "ready" means only that it answers.
+      RequestEchoOff(true);
       break;
     case K2760_EV_STATUS_TOKEN:
       state.messageHoldOff = true;
@@ -118,6 +140,50 @@ void EventDispatch::OnCardEvent(int eventCode, qintptr parameter) {
   }
 }
 
+void EventDispatch::AddRestartHandler(std::function<void()> handler) {
+  restartHandlers_.push_back(std::move(handler));
+}
+
+void EventDispatch::RefreshUimStatus() {
+  if (uimReadPending_) return;
+  uimReadPending_ = true;
+  context_.cardQueue.Submit<UimAnswer>([](const CardLibrary& card) { return ReadUim(card); },
+                                       [this](UimAnswer answer) {
+                                         uimReadPending_ = false;
+                                         ApplyUimStatus(answer.result, answer.status, false);
+                                       });
+}
+
+void EventDispatch::ApplyUimStatus(int32_t result, int32_t status, bool readyWhenUnread) {
+  AppState& state = context_.state;
+  const bool read = result == K2760_OK && !UimStatusText(status, true).isEmpty();
+  if (!read && !readyWhenUnread) return;
+  const int before = state.uimStatus;
+  if (read) state.uimStatus = status;
+  const ModemStateValue busy[] = {kModemOnline, kModemInCall, kModemSending};
+  if (std::find(std::begin(busy), std::end(busy), state.modemState) != std::end(busy)) return;
+  if (!read) {
+    // The card said it is ready and would not say more: take its word.
+    state.modemState = kModemReady;
+    return;
+  }
+  switch (status) {
+    case kUimNeedsPuk:
+      state.modemState = kModemPukNeeded;
+      break;
+    case kUimNotLocked:
+    case kUimReady:
+      state.modemState = kModemReady;
+      break;
+    default:  // no UIM card, PIN needed, blocked for good
+      state.modemState = kModemPinNeeded;
+      break;
+  }
+  if (status != before && state.modemState != kModemReady) {
+    host_.SetPanelText(UimStatusText(status, context_.settings.English()));
+  }
+}
+
 void EventDispatch::HousekeepingTick() {
   AppState& state = context_.state;
   if (state.messageHoldOff && ++holdOffTicks_ >= kMessageHoldOffSeconds) {
@@ -134,12 +200,23 @@ void EventDispatch::HousekeepingTick() {
   }
 }
 
-void EventDispatch::RequestEchoOff() {
-  if (echoOffPending_) return;
+void EventDispatch::RequestEchoOff(bool readUim) {
+  if (echoOffPending_) {
+    if (readUim && !echoOffReadsUim_) RefreshUimStatus();
+    return;
+  }
   echoOffPending_ = true;
-  // Every answer parser relies on echo being off.
-  context_.cardQueue.Run([](const CardLibrary& card) { card.AtEx(0); },
-                         [this] { echoOffPending_ = false; });
+  echoOffReadsUim_ = readUim;
+  // Every answer parser relies on echo being off, the UIM status read among them.
+  context_.cardQueue.Submit<UimAnswer>(
+      [readUim](const CardLibrary& card) {
+        card.AtEx(0);
+        return readUim ? ReadUim(card) : UimAnswer{};
+      },
+      [this, readUim](UimAnswer answer) {
+        echoOffPending_ = false;
+        if (readUim) ApplyUimStatus(answer.result, answer.status, true);
+      });
 }
 
 bool EventDispatch::CheckCardPresent() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace k2760 {
 
@@ -79,7 +80,17 @@ class EventDispatch {
   // $K2760_SYSROOT when set).
   void SetPresenceCheck(std::function<bool()> isCardPresent);
 
-  // Handles one library event: 6 card ready, 7 message hold-off, 11 the card is gone (the
+  // Called when the card restarts (its ready event) after the routes of a call's end have run:
+  // a feature closes the work the card has dropped (a send in progress).
+  void AddRestartHandler(std::function<void()> handler);
+
+  // Reads the UIM status and sets ModemState from it: ready (0, 2), PIN needed (1, 3, 5), PUK
+  // needed (4). A state the program is busy in (online, in a call, sending) stays; a read that
+  // fails changes nothing. A read still waiting for the card is not joined by another.
+  void RefreshUimStatus();
+
+  // Handles one library event: 6 card ready (the card restarted: a call it carried is ended,
+  // the restart handlers run and the UIM status is read again), 7 message hold-off, 11 the card is gone (the
   // program ends, as when the presence check fails), 12 code request; other codes go to their
   // routes. A burst of 6 or 12 sends one echo-off, not one per line.
   void OnCardEvent(int eventCode, qintptr parameter);
@@ -95,7 +106,10 @@ class EventDispatch {
  private:
   struct PollResult;
   void ApplyPoll(const PollResult& result);
-  void RequestEchoOff();
+  // readUim: read the UIM status in the same request and set ModemState from it (ready when it
+  // cannot be read).
+  void RequestEchoOff(bool readUim = false);
+  void ApplyUimStatus(int32_t result, int32_t status, bool readyWhenUnread);
   // Tells the user the card was pulled out and ends the program; once.
   void EndForRemovedCard();
 
@@ -103,6 +117,7 @@ class EventDispatch {
   DispatchHost& host_;
   std::map<int, Handler> routes_;
   std::function<bool()> isCardPresent_;
+  std::vector<std::function<void()>> restartHandlers_;
   std::unique_ptr<Timer> housekeeping_;
   std::unique_ptr<Timer> signalPoll_;
   std::unique_ptr<Timer> trim_;
@@ -110,6 +125,8 @@ class EventDispatch {
   bool running_ = false;         // between Start() and Stop(): late card results are dropped after
   bool pollPending_ = false;     // a signal/clock poll waits for the card
   bool echoOffPending_ = false;  // an echo-off waits for the card
+  bool uimReadPending_ = false;  // a UIM status read waits for the card
+  bool echoOffReadsUim_ = false; // the echo-off waiting reads the UIM status too
   bool cardRemoved_ = false;
   int presenceTicks_ = 0;        // one-second ticks toward the next presence check
   int holdOffTicks_ = 0;         // seconds since the message hold-off was set

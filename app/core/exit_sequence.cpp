@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/card_shutdown.h"
 #include "core/prompter.h"
+#include "platform/suspend_command.h"
 
 namespace k2760 {
 
@@ -67,7 +68,11 @@ void ExitSequence::RequestClose() {
 
 void ExitSequence::OnSystemSuspend() {
   if (closed_ || endingConnection_) return;
-  EndConnectionThen([this] { ShutdownAndClose(); });
+  EndConnectionThen([this] {
+    // The companion command (none by default) gets its turn before the card is let go.
+    RunSuspendCommand(context_.settings.suspendCommand);
+    ShutdownAndClose();
+  });
 }
 
 void ExitSequence::ShutdownAndClose() {

@@ -4,6 +4,7 @@
 // connection's record every 31 samples and at its end, and checks the usage warnings.
 #pragma once
 
+#include "core/feature_links.h"
 #include "net/connection_records.h"
 #include "net/usage_warnings.h"
 #include "platform/interface_counters.h"
@@ -22,7 +23,7 @@ namespace k2760 {
 class Timer;
 struct AppContext;
 
-class TrafficMeter : public QObject {
+class TrafficMeter : public QObject, public UsageWarningControl {
   Q_OBJECT
 
  public:
@@ -44,7 +45,7 @@ class TrafficMeter : public QObject {
   bool Running() const;
 
   // New thresholds were saved: the connection's warnings count from now.
-  void RestartWarnings();
+  void RestartWarnings() override;
 
   // One sample (the timer's step; public for tests).
   void Sample();

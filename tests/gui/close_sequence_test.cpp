@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <deque>
 
@@ -175,6 +178,26 @@ TEST(CloseSequenceTest, SuspendReleasesTheCardWithoutAsking) {
     EXPECT_EQ(h.closeRequests, 1);
     EXPECT_FALSE(h.window.isVisible());
   }
+}
+
+TEST(CloseSequenceTest, SuspendStartsTheCompanionCommandAfterHangingUp) {
+  QTemporaryDir dir;
+  const QString marker = dir.filePath(QStringLiteral("suspended"));
+  MainWindowHarness h(1);
+  h.settings.suspendCommand = QStringLiteral("touch \"%1\"").arg(marker);
+  h.Open();
+  h.MakeCardClockKnown();
+  h.state.modemState = kModemOnline;
+  h.controller.Exit().OnSystemSuspend();
+  MainWindowHarness::ProcessEvents();
+  EXPECT_FALSE(QFile::exists(marker)) << "started before the line was hung up";
+  h.clock.Advance(h.connection.hangUpMs);
+  MainWindowHarness::ProcessEvents();
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(marker) && waited.elapsed() < 5000) MainWindowHarness::ProcessEvents();
+  EXPECT_TRUE(QFile::exists(marker));
+  EXPECT_EQ(h.fake.closePortCalls, 1);
 }
 
 TEST(CloseSequenceTest, PulledOutCardEndsTheProgram) {

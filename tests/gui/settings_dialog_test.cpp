@@ -182,6 +182,28 @@ TEST_P(SettingsDialogTest, TheAddressChoicesGoTogether) {
   EXPECT_EQ(h_.settings.tcpIp, "10.0.0.2") << "the fixed address stays for next time";
 }
 
+TEST_P(SettingsDialogTest, APageGivenAsAFunctionIsBuiltWhenFirstChosenAndOnlyOnce) {
+  SettingsDialog dialog(English());
+  int built = 0;
+  QWidget* second = nullptr;
+  dialog.AddPage(QStringLiteral("first"), new QWidget);
+  dialog.AddPage(QStringLiteral("second"), [&] {
+    ++built;
+    second = new QWidget;
+    return second;
+  });
+  EXPECT_EQ(built, 0) << "not built while another page is shown";
+  dialog.ShowPage(1);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(dialog.Pages()->currentWidget(), second);
+  EXPECT_EQ(dialog.Pages()->count(), 2);
+  dialog.ShowPage(0);
+  dialog.ShowPage(1);
+  EXPECT_EQ(built, 1) << "kept for the life of the window";
+  EXPECT_EQ(dialog.Page(1), second);
+  EXPECT_EQ(dialog.Page(2), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, SettingsDialogTest, ::testing::Values(1, 0));
 
 }  // namespace
