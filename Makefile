@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test test-asan bench demo dialup-setup clean
+.PHONY: all deps configure build test test-asan bench demo package dialup-setup clean
 
 all: build
 
@@ -34,6 +34,12 @@ bench: build
 
 demo: build
 	scripts/demo.sh $(BUILD)
+
+# The Debian packages (k2760, libk2760-dev, k2760-sim) in $(BUILD)/packages; install with
+#   sudo apt install ./$(BUILD)/packages/k2760_*.deb
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake -B packages
+	@ls -1 $(BUILD)/packages/*.deb
 
 # The one root step for a real card's data call (run through sudo).
 dialup-setup:

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("k2760"));
   QApplication::setApplicationVersion(QStringLiteral(K2760_VERSION));
+  // The desktop matches the window with its entry (name, icon) by this.
+  QApplication::setDesktopFileName(QStringLiteral("k2760"));
   // The notifiers and message boxes are windows too: the program ends when the main window's
   // close sequence says so, not when some window happens to be the last one.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -92,8 +94,13 @@ int main(int argc, char** argv) {
   k2760::StartupOptions options;
   options.commandLine = commandLine;
   if (startup.Prepare(options) == k2760::AppStartup::Outcome::Exit) {
-    // A second start brings the running program's window to the front instead.
-    if (startup.SecondCopy()) {
+    // A second start hands its link to the running program, or brings its window to the front;
+    // a login start finds it running already and leaves it as it is.
+    if (startup.SecondCopy() && !commandLine.link.isEmpty()) {
+      const QStringList open{QString::fromLatin1(k2760::kOpenUsage.name), commandLine.link};
+      return k2760::RunCommandClient(k2760::CommandSocketPath(), open, stdin, stdout, stderr);
+    }
+    if (startup.SecondCopy() && !commandLine.tray) {
       k2760::RunCommandClient(k2760::CommandSocketPath(),
                               {QString::fromLatin1(k2760::kShowUsage.name)}, stdin, stdout, stderr);
     }
@@ -148,7 +155,28 @@ int main(int argc, char** argv) {
   }
 
   // The window with its start-up backdrop is up at once; the card's answers arrive meanwhile.
-  window.show();
+  // Started at login it waits in the tray instead.
+  if (commandLine.tray) {
+    controller.MinimizeToTray();
+  } else {
+    window.show();
+  }
+  if (!commandLine.link.isEmpty()) {
+    // Opened as the socket's `open` would (it waits for the card's readiness); a refused link is
+    // said in a message box, since a link clicked on the desktop has no terminal to print to.
+    QMetaObject::invokeMethod(
+        &application,
+        [&] {
+          const k2760::CommandEntry* open =
+              commands.Find(QString::fromLatin1(k2760::kOpenUsage.name));
+          open->handler({{commandLine.link}, {}}, [&](const k2760::CommandReply& reply) {
+            if (reply.status == k2760::kCommandDone) return;
+            prompter.ShowMessage(reply.errors.join(u'\n'), QStringLiteral("K2760"),
+                                 k2760::Prompter::Icon::Warning);
+          });
+        },
+        Qt::QueuedConnection);
+  }
   startup.StartCard(startupSteps, [&](k2760::AppStartup::Outcome outcome) {
     if (outcome == k2760::AppStartup::Outcome::OpenWindow) {
       controller.Open(bridge);

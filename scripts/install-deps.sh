@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when they are missing.
+# Installs the Debian packages the build, the tests, the demo and the packaging need, when they
+# are missing (dpkg-dev and file for the packages' dependencies, desktop-file-utils to check the
+# desktop entry).
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev libsqlite3-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth libgl-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei xvfb xauth libgl-dev
+          dpkg-dev file desktop-file-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,15 +12,18 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <variant>
+#include <vector>
 
 namespace k2760 {
 namespace {
 
 // A value longer than this keeps the default (the stored text did not fit the 50-byte buffer
 // every value was read into).
-constexpr int kMaxValueLength = 49;
+constexpr int kMaxValueLength = kMaxSettingLength;
 
 constexpr const char* kDefaultPassword = "vemo";
 constexpr const char* kDefaultDialNumber = "#777";
@@ -90,6 +93,8 @@ const SettingField kFields[] = {
     {"WARNING_TIME_MONTHLY", &AppSettings::warningTimeMonthly, false},
     {"WARNING_FLOWER_MONTHLY", &AppSettings::warningFlowerMonthly, false},
     {"SPC", &AppSettings::spc, false},
+    {"NOTICE_STYLE", &AppSettings::noticeStyle, false},
+    {"SUSPEND_COMMAND", &AppSettings::suspendCommand, false},
 };
 
 QString InWorkDir(const QString& workDir, const char* relative) {
@@ -252,11 +257,15 @@ int LoadSettings(AppSettings& settings, const SettingsSources& sources, RunFacts
   return 1;
 }
 
-bool SaveSetting(const AppSettings& settings, const QString& name) {
-  const SettingField* field = nullptr;
+const SettingField* FindField(const QString& name) {
   for (const SettingField& candidate : kFields) {
-    if (name == QLatin1String(candidate.name)) field = &candidate;
+    if (name == QLatin1String(candidate.name)) return &candidate;
   }
+  return nullptr;
+}
+
+bool SaveSetting(const AppSettings& settings, const QString& name) {
+  const SettingField* field = FindField(name);
   if (field == nullptr || settings.settingsFile.isEmpty()) return false;
 
   const QFileInfo info(settings.settingsFile);
@@ -273,6 +282,59 @@ bool SaveSetting(const AppSettings& settings, const QString& name) {
   store.sync();
   QFile::setPermissions(settings.settingsFile, ownerOnly);
   return store.status() == QSettings::NoError;
+}
+
+std::optional<SettingsWriteError> SaveSettings(const AppSettings& settings,
+                                               const QStringList& names) {
+  const QString path = settings.settingsFile;
+  const auto failure = [&path](const QString& reason) {
+    return std::optional<SettingsWriteError>(SettingsWriteError{path, reason});
+  };
+  std::vector<const SettingField*> fields;
+  for (const QString& name : names) {
+    const SettingField* field = FindField(name);
+    if (field == nullptr) return failure(QStringLiteral("unknown setting %1").arg(name));
+    fields.push_back(field);
+  }
+  if (path.isEmpty()) return failure(QStringLiteral("no settings file"));
+
+  const QFileInfo info(path);
+  const QString folder = info.absolutePath();
+  if (!CreatePrivateDirectory(folder)) {
+    return failure(QStringLiteral("the folder %1 cannot be created").arg(folder));
+  }
+  // QSettings would read an unreadable file as empty and write back only these values: every
+  // other setting (the dial-up password among them) would be lost.
+  if (info.exists() && (!info.isFile() || !info.isReadable())) {
+    return failure(QStringLiteral("the file cannot be read"));
+  }
+  // The new file is written beside the old one and renamed over it, so the folder must take it.
+  if (!QFileInfo(folder).isWritable()) return failure(QString::fromLocal8Bit(std::strerror(EACCES)));
+  if (info.exists() && !info.isWritable()) return failure(QString::fromLocal8Bit(std::strerror(EACCES)));
+
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (!info.exists()) {
+    QFile file(path);
+    // Private from the start: the replacement keeps the mode of the file it replaces.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+      return failure(file.errorString());
+    }
+  }
+  {
+    QSettings store(path, QSettings::IniFormat);
+    for (const SettingField* field : fields) {
+      store.setValue(QLatin1String(field->name), FieldText(settings, *field));
+    }
+    store.sync();
+    if (store.status() != QSettings::NoError) {
+      return failure(store.status() == QSettings::FormatError
+                         ? QStringLiteral("the file is not a settings file")
+                         : QString::fromLocal8Bit(std::strerror(EIO)));
+    }
+  }
+  // The file holds the dial-up password: readable by its owner only.
+  QFile::setPermissions(path, ownerOnly);
+  return std::nullopt;
 }
 
 }  // namespace k2760

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -19,6 +20,9 @@ struct RunFacts;
 inline constexpr int kDefaultCmdTimeMs = 50000;
 inline constexpr int kMinCmdTimeMs = 1000;
 inline constexpr int kMaxCmdTimeMs = 120000;
+
+// The longest value the loader takes; a longer stored value keeps its default.
+inline constexpr int kMaxSettingLength = 49;
 
 struct AppSettings {
   // Card command engine (handed to the library with InitComParam).
@@ -70,6 +74,14 @@ struct AppSettings {
   int warningFlowerMonthly = 0;    // WARNING_FLOWER_MONTHLY
 
   QString spc;                // SPC, default "315372"
+
+  // Where the window's notices show: 0 the program's own notifier, 1 the desktop's
+  // notifications, 2 both (the desktop's only where it has a notification service).
+  int noticeStyle = 2;        // NOTICE_STYLE
+
+  // The companion command run when the computer is about to sleep: a program and its
+  // arguments, split like a shell would but never run through one. Empty: none.
+  QString suspendCommand;     // SUSPEND_COMMAND
 
   // Kept for completeness; nothing acts on them.
   int autoDial = 0;           // AUTODIAL
@@ -133,5 +145,18 @@ int LoadSettings(AppSettings& settings, const SettingsSources& sources, RunFacts
 // directory (mode 0700) when missing. Returns false for an unknown name or when the file cannot
 // be written.
 bool SaveSetting(const AppSettings& settings, const QString& name);
+
+// Why a write of the settings file failed: the file and the reason, for the user.
+struct SettingsWriteError {
+  QString file;
+  QString reason;  // e.g. "Permission denied", "the file cannot be read"
+};
+
+// Writes the named values together: all of them or, on failure, none (the file is replaced in
+// one step). A file that exists but cannot be read is left alone rather than replaced by these
+// values alone. Returns the failure, or nothing when all were written. An unknown name is a
+// failure before anything is written.
+std::optional<SettingsWriteError> SaveSettings(const AppSettings& settings,
+                                               const QStringList& names);
 
 }  // namespace k2760

@@ -1,6 +1,7 @@
 #include "core/command_line.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ bool TakeValue(const QStringList& arguments, qsizetype* index, const QString& na
 QString ProgramOptionGiven(const CommandLine& line) {
   if (line.simulate) return QStringLiteral("--simulate");
   if (line.exitWhenReady) return QStringLiteral("--exit-when-ready");
+  if (line.tray) return QStringLiteral("--tray");
   if (!line.workDir.isEmpty()) return QStringLiteral("--workdir");
   if (!line.port.isEmpty()) return QStringLiteral("--port");
   return {};
@@ -37,12 +39,26 @@ QString ProgramOptionGiven(const CommandLine& line) {
 
 constexpr qsizetype kUsageGap = 2;  // blanks between a synopsis and its summary
 
+// A word that starts with a URL scheme ("tel:", "sms:", "mailto:") is a link for the program to
+// open (the desktop entry hands them over), never a command's name: those hold no ":".
+bool IsLink(const QString& word) {
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  return scheme.match(word).hasMatch();
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
   CommandLine line;
   for (qsizetype i = 1; i < arguments.size() && line.error.isEmpty(); ++i) {
     const QString& argument = arguments[i];
+    if (IsLink(argument)) {
+      line.link = argument;
+      if (i + 1 < arguments.size()) {
+        line.error = QStringLiteral("nothing may follow the link: %1").arg(arguments[i + 1]);
+      }
+      break;
+    }
     if (!argument.startsWith(QLatin1Char('-'))) {
       line.clientCommand = arguments.mid(i);
       break;
@@ -55,6 +71,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       line.version = true;
     } else if (argument == QLatin1String("--exit-when-ready")) {
       line.exitWhenReady = true;
+    } else if (argument == QLatin1String("--tray")) {
+      line.tray = true;
     } else if (TakeValue(arguments, &i, QStringLiteral("--workdir"), &line.workDir, &line.error) ||
                TakeValue(arguments, &i, QStringLiteral("--port"), &line.port, &line.error)) {
       continue;
@@ -94,8 +112,8 @@ QString RuntimeDirectoryNote() {
 
 QString CommandLineUsage(const std::vector<CommandUsage>& commands, const QString& socketPath) {
   QString text = QStringLiteral(
-      "Usage: k2760 [--simulate] [--workdir DIR] [--port NAME] [--help] [--version] "
-      "[--exit-when-ready]\n"
+      "Usage: k2760 [--simulate] [--workdir DIR] [--port NAME] [--tray] [--help] [--version] "
+      "[--exit-when-ready] [LINK]\n"
       "       k2760 COMMAND [ARGUMENTS...]\n"
       "  --simulate         run against a simulated card (k2760-sim)\n"
       "  --workdir DIR      data directory (default $K2760_HOME, else $XDG_DATA_HOME/k2760)\n"
@@ -103,6 +121,9 @@ QString CommandLineUsage(const std::vector<CommandUsage>& commands, const QStrin
       "  --help             show this text\n"
       "  --version          show the program's version\n"
       "  --exit-when-ready  end as soon as the card is ready\n"
+      "  --tray             start with the window in the tray\n"
+      "  LINK               tel:NUMBER or sms:NUMBER?body=TEXT: the call page or the composer,\n"
+      "                     filled in (handed to the running k2760 when there is one)\n"
       "Commands (handed to the running k2760):\n");
   for (const QString& line : CommandUsageLines(commands)) text += line + QLatin1Char('\n');
   const QString note = RuntimeDirectoryNote();

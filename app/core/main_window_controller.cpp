@@ -79,8 +79,10 @@ void MainWindowController::StopSoundAfter(int milliseconds) {
 }
 
 void MainWindowController::ShowNotifier(Notifier notifier, const QString& text) {
+  if (desktopNotices_ != nullptr && !desktopNotices_->Notify(notifier, text)) return;
   emit notifierRequested(notifier, text);
 }
+
 
 void MainWindowController::MinimizeToTray() {
   if (inTray_) return;

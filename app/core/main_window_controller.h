@@ -6,6 +6,7 @@
 
 #include "core/event_dispatch.h"
 #include "core/exit_sequence.h"
+#include "core/feature_links.h"
 #include "core/status_model.h"
 
 #include <QObject>
@@ -38,7 +39,7 @@ class MainWindowController : public QObject, public DispatchHost {
   Q_OBJECT
 
  public:
-  enum class Notifier { NewMessage, IncomingCall, UsageWarning };
+  using Notifier = NoticeKind;
 
   explicit MainWindowController(AppContext& context, QObject* parent = nullptr);
   ~MainWindowController() override;
@@ -65,7 +66,11 @@ class MainWindowController : public QObject, public DispatchHost {
   // Stops the playing sound after the given time (the new-message and dial sounds).
   void StopSoundAfter(int milliseconds);
 
+  // The slide-up notifier, and the desktop's notification where a feature offers them and the
+  // user chose so.
   void ShowNotifier(Notifier notifier, const QString& text);
+  // Null: the slide-up notifier alone.
+  void SetDesktopNotices(DesktopNotices* notices) { desktopNotices_ = notices; }
 
   // Minimize and the tray icon's click.
   void MinimizeToTray();
@@ -102,6 +107,7 @@ class MainWindowController : public QObject, public DispatchHost {
   std::unique_ptr<Timer> soundStop_;
 
   std::map<int, std::function<void()>> windowOpeners_;
+  DesktopNotices* desktopNotices_ = nullptr;
   int currentPage_ = -1;
   bool pageButtonsEnabled_ = false;
   bool inTray_ = false;

@@ -84,7 +84,10 @@ TEST_P(CallRecordsPageTest, DeletesTheSelectedRowsAfterAskingAndOnlyThem) {
 }
 
 TEST_P(CallRecordsPageTest, ButtonsForOtherFeaturesWaitForThem) {
-  h_.links.callPage = nullptr;  // as before the calls feature offers its page
+  // As before the features offer their pages.
+  h_.links.callPage = nullptr;
+  h_.links.composer = nullptr;
+  h_.links.contactEditor = nullptr;
   auto page = Page();
   EXPECT_FALSE(page->RingBackButton()->isEnabled());
   EXPECT_FALSE(page->SendMessageButton()->isEnabled());

@@ -149,8 +149,8 @@ std::vector<PageSwitch> PageSwitches(bool english) {
   return {
       {"Connect button", kConnectPage, button(0), "connectPage"},
       {"Call button", kCallPage, button(1), "callPage"},
-      {"Message button", kMessagePage, button(2), english ? "Message" : "短信"},
-      {"Contact button", kContactPage, button(3), english ? "Contact" : "联系人"},
+      {"Message button", kMessagePage, button(2), "messageWindow"},
+      {"Contact button", kContactPage, button(3), "contactPage"},
       {"Net record entry", kNetRecordPage, entry("Net record(&N)", "上网记录(&R)"),
        "netRecordsPage"},
       {"Voice record entry", kVoiceRecordPage, entry("Voice record(&V)", "通话记录(&V)"),
@@ -212,8 +212,11 @@ TEST(MainWindowTest, SettingEntryOpensTheSettingWindowWithTheFeaturesPages) {
     });
     closer.start(10);
     ChooseExpandEntry(h, language == 1 ? QStringLiteral("Setting(&S)") : QStringLiteral("设置(&S)"));
-    EXPECT_EQ(titles, language == 1 ? (QStringList{"Networking", "TCP/IP"})
-                                    : (QStringList{QStringLiteral("联网设置"), "TCP/IP"}));
+    EXPECT_EQ(titles, language == 1
+                          ? (QStringList{"Basic info", "Ring set", "PIN set", "Individuality",
+                                         "Call forward", "Networking", "TCP/IP", "Desktop"})
+                          : (QStringList{"基本信息", "铃声设置", "PIN设置", "个性选项", "电话转移",
+                                         "联网设置", "TCP/IP", "桌面"}));
     EXPECT_EQ(h.controller.CurrentPage(), kConnectPage) << "the Setting window is no page";
   }
 }
