@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "core/card_state_texts.h"
 #include "core/card_text.h"
 #include "core/clock.h"
 #include "core/prompter.h"
@@ -12,7 +13,6 @@
 namespace k2760 {
 namespace {
 
-constexpr TwinText kOnlineText{"Please disconnect to the internet first!", "请先断开网络连接!"};
 constexpr TwinText kNetBusyText{"Net busy,try again after 5 sec.", "网络忙,请5秒后再试."};
 constexpr TwinText kNotReadyText{"The card is not ready.", "无线上网卡未就绪."};
 constexpr TwinText kCallOnLineText{"A call is in progress.", "正在通话中."};
@@ -84,7 +84,7 @@ QString CallController::Caller() const {
 
 bool CallController::KeyPress(QChar key) {
   if (Online()) {
-    Report({}, Refusal(context_, kOnlineText, true));
+    Report({}, Refusal(context_, kDisconnectFirstText, true));
     return false;
   }
   const int tone = KeyToneIndex(key);
@@ -130,7 +130,7 @@ void CallController::EnterNumber(const QString& number) {
 }
 
 void CallController::Dial(const QString& number, CallDone done) {
-  if (Online()) return Report(done, Refusal(context_, kOnlineText, true));
+  if (Online()) return Report(done, Refusal(context_, kDisconnectFirstText, true));
   if (Busy()) return Report(done, Refusal(context_, kWaitText));
   const ModemStateValue modemState = context_.state.modemState;
   if (call_ || modemState == kModemInCall) return Report(done, Refusal(context_, kCallOnLineText));
@@ -178,7 +178,7 @@ void CallController::OnDialled(const QString& number, const DialResult& result,
 }
 
 void CallController::Answer(CallDone done) {
-  if (Online()) return Report(done, Refusal(context_, kOnlineText, true));
+  if (Online()) return Report(done, Refusal(context_, kDisconnectFirstText, true));
   if (phase_ != Phase::kRinging || !call_) {
     return Report(done, Refusal(context_, kNothingRingsText));
   }
@@ -209,7 +209,7 @@ void CallController::OnAnswered(std::uint64_t callId, int result, const CallDone
 }
 
 void CallController::HangUp(CallDone done) {
-  if (Online()) return Report(done, Refusal(context_, kOnlineText, true));
+  if (Online()) return Report(done, Refusal(context_, kDisconnectFirstText, true));
   if (Busy()) return Report(done, Refusal(context_, kWaitText));
   if (call_) return HangUpOnCard(std::move(done));
   ClearNumber();

@@ -33,6 +33,8 @@ CallsFeature::CallsFeature(FeatureHost& host)
   RouteCallEvents(host.events, controller_);
   RegisterCallCommands(host.commands, controller_, host.context);
   host.links.callPage = this;
+  window_.SetNoticeOpener(MainWindowController::Notifier::IncomingCall,
+                          [this] { window_.ShowPage(kCallPage); });
   host.pages.SetCreator(kCallPage, [this](QWidget* parent) {
     return new CallPage(context_, links_, controller_, audio_, records_,
                         [this] {

@@ -6,6 +6,7 @@
 #include "contacts/contact_groups.h"
 #include "contacts/contact_texts.h"
 #include "core/app_context.h"
+#include "core/card_state_texts.h"
 #include "core/feature_links.h"
 #include "core/prompter.h"
 
@@ -156,10 +157,23 @@ bool ContactBrowser::CancelForm() {
   return true;
 }
 
-bool ContactBrowser::ConfirmShortenedName(const FittedContact& fitted) {
-  if (!fitted.nameShortened) return true;
-  return context_.prompter.AskOkCancel(Text(text::kNameShortened).arg(fitted.contact.name),
-                                       Text(text::kTipCaption), Prompter::Icon::Question);
+std::optional<Contact> ContactBrowser::FitForCardBook(const Contact& contact) {
+  if (const QString refusal = store_.CardRefusal(contact.place); !refusal.isEmpty()) {
+    Tell(refusal);
+    return std::nullopt;
+  }
+  const FittedContact fitted = store_.Fit(contact, contact.place);
+  if (!fitted.problem.isEmpty()) {
+    Tell(fitted.problem);
+    return std::nullopt;
+  }
+  // The user sees the shortened name before it is written.
+  if (fitted.nameShortened &&
+      !context_.prompter.AskOkCancel(Text(text::kNameShortened).arg(fitted.contact.name),
+                                     Text(text::kTipCaption), Prompter::Icon::Question)) {
+    return std::nullopt;
+  }
+  return fitted.contact;
 }
 
 void ContactBrowser::SaveForm(const Contact& typed, std::function<void(bool)> done) {
@@ -184,22 +198,12 @@ void ContactBrowser::SaveForm(const Contact& typed, std::function<void(bool)> do
       finish(false);
       return;
     }
-    if (const QString refusal = store_.CardRefusal(contact.place); !refusal.isEmpty()) {
-      Tell(refusal);
+    const std::optional<Contact> fitted = FitForCardBook(check.contact);
+    if (!fitted) {
       finish(false);
       return;
     }
-    const FittedContact fitted = store_.Fit(check.contact, contact.place);
-    if (!fitted.problem.isEmpty()) {
-      Tell(fitted.problem);
-      finish(false);
-      return;
-    }
-    if (!ConfirmShortenedName(fitted)) {
-      finish(false);
-      return;
-    }
-    check.contact = fitted.contact;
+    check.contact = *fitted;
   }
   store_.Save(check.contact, [this, finish](StoreOutcome outcome, Contact saved) {
     if (!outcome.Done()) {
@@ -255,17 +259,12 @@ void ContactBrowser::SaveCopy(const Contact& typed, StoragePlace target,
       finish(false);
       return;
     }
-    const FittedContact fitted = store_.Fit(check.contact, target);
-    if (!fitted.problem.isEmpty()) {
-      Tell(fitted.problem);
+    const std::optional<Contact> fitted = FitForCardBook(check.contact);
+    if (!fitted) {
       finish(false);
       return;
     }
-    if (!ConfirmShortenedName(fitted)) {
-      finish(false);
-      return;
-    }
-    check.contact = fitted.contact;
+    check.contact = *fitted;
   }
   store_.Save(check.contact, [this, finish](StoreOutcome outcome, Contact) {
     if (!outcome.Done()) {
@@ -365,7 +364,7 @@ void ContactBrowser::MessageTo(const QStringList& numbers) {
   const ModemStateValue state = context_.state.modemState;
   if (state == kModemSending) return;
   if (state == kModemOnline) {
-    Tell(Text(text::kDisconnectFirst));
+    Tell(Text(kDisconnectFirstText));
     return;
   }
   if (links_.composer == nullptr) return;
@@ -376,7 +375,7 @@ void ContactBrowser::CallBack(const QString& number) {
   const ModemStateValue state = context_.state.modemState;
   if (state == kModemInCall) return;
   if (state == kModemOnline) {
-    Tell(Text(text::kDisconnectFirst));
+    Tell(Text(kDisconnectFirstText));
     return;
   }
   if (number.trimmed().isEmpty() || links_.callPage == nullptr) return;

@@ -85,7 +85,9 @@ class ContactBrowser final : public QObject {
   void Show(PlaceContents contents, StoragePlace place, std::uint64_t generation);
   void StartLoad(std::function<void(ContactStore::Progress, std::function<void(PlaceContents)>)> load,
                  StoragePlace place);
-  bool ConfirmShortenedName(const FittedContact& fitted);
+  // The contact as its card book will keep it; nullopt (the user told why) when the book cannot
+  // take it now or the user turns down the shortened name.
+  std::optional<Contact> FitForCardBook(const Contact& contact);
   void CopyMany(StoragePlace target, const QString& group, std::function<void(bool)> finish);
   // An import's (or a copy's) summary and the contacts it left out, in one message box.
   void Report(const ImportReport& report, StoragePlace place, const TwinText& summary);

@@ -7,6 +7,7 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "core/card_state_texts.h"
 #include "core/card_text.h"
 #include "core/database.h"
 
@@ -55,9 +56,9 @@ QString ContactStore::Text(const TwinText& twin) const {
 QString ContactStore::CardRefusal(StoragePlace place) const {
   if (!IsCardPlace(place)) return {};
   const ModemStateValue state = context_.state.modemState;
-  if (state == kModemOnline) return Text(text::kDisconnectFirst);
+  if (state == kModemOnline) return Text(kDisconnectFirstText);
   if (place == StoragePlace::kUim && (state == kModemPinNeeded || state == kModemPukNeeded)) {
-    return Text(text::kPinLocked);
+    return Text(kPinLockedText);
   }
   if (state == kModemNoCard || state == kModemIncomplete) return Text(text::kNoCard);
   return {};
@@ -70,7 +71,7 @@ QString ContactStore::CardFailureText(int32_t result, StoragePlace place) const 
   // The UIM card refuses its book while it waits for its PIN.
   if (place == StoragePlace::kUim && (context_.state.modemState == kModemPinNeeded ||
                                       context_.state.modemState == kModemPukNeeded)) {
-    return Text(text::kPinLocked);
+    return Text(kPinLockedText);
   }
   return Text(text::kCardRefused).arg(where);
 }

@@ -2,22 +2,18 @@
 // socket commands.
 #pragma once
 
+#include "core/card_state_texts.h"
 #include "core/twin_text.h"
 
 namespace k2760::contact_text {
 
 inline constexpr TwinText kNoRecord{"No Record", "无记录"};
-inline constexpr TwinText kDisconnectFirst{"Please disconnect to the internet first!",
-                                           "请先断开网络连接!"};
 inline constexpr TwinText kSurfingNoStore{
     "You are surfing the internet now! don't store in here!\nPlease store in PC!",
     "您正在上网,不能保存到%1!\n请保存到电脑!"};
 inline constexpr TwinText kSurfingNoQuery{
     "You are surfing the internet now! don't query in this store place!",
     "您正在上网,不能查询此存储位置!"};
-// Both PIN states: the PIN is needed (or the card is blocked) and the PUK is needed.
-inline constexpr TwinText kPinLocked{"PIN locked.Please open PIN first!",
-                                     "PIN码已锁定,请先解锁PIN码!"};
 inline constexpr TwinText kNoCard{"The card is not ready; its phonebook cannot be used now.",
                                   "上网卡未就绪,现在无法使用其电话本。"};
 inline constexpr TwinText kBookFull{"This telephone directory is full,please choose another one!",

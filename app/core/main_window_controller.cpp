@@ -83,6 +83,17 @@ void MainWindowController::ShowNotifier(Notifier notifier, const QString& text) 
   emit notifierRequested(notifier, text);
 }
 
+void MainWindowController::SetNoticeOpener(Notifier notifier, std::function<void()> open) {
+  noticeOpeners_[notifier] = std::move(open);
+}
+
+void MainWindowController::OnNoticeClicked(Notifier notifier) {
+  if (exit_.IsClosed()) return;
+  RestoreFromTray();
+  if (auto opener = noticeOpeners_.find(notifier); opener != noticeOpeners_.end() && opener->second) {
+    opener->second();
+  }
+}
 
 void MainWindowController::MinimizeToTray() {
   if (inTray_) return;

@@ -71,6 +71,10 @@ class MainWindowController : public QObject, public DispatchHost {
   void ShowNotifier(Notifier notifier, const QString& text);
   // Null: the slide-up notifier alone.
   void SetDesktopNotices(DesktopNotices* notices) { desktopNotices_ = notices; }
+  // A click on a notice (the slide-up notifier or the desktop's): the window comes back from the
+  // tray and the feature behind the notice opens what it announced.
+  void SetNoticeOpener(Notifier notifier, std::function<void()> open);
+  void OnNoticeClicked(Notifier notifier);
 
   // Minimize and the tray icon's click.
   void MinimizeToTray();
@@ -108,6 +112,7 @@ class MainWindowController : public QObject, public DispatchHost {
 
   std::map<int, std::function<void()>> windowOpeners_;
   DesktopNotices* desktopNotices_ = nullptr;
+  std::map<Notifier, std::function<void()>> noticeOpeners_;
   int currentPage_ = -1;
   bool pageButtonsEnabled_ = false;
   bool inTray_ = false;

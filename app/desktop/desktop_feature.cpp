@@ -20,7 +20,7 @@ DesktopFeature::DesktopFeature(FeatureHost& host)
   QObject::connect(&notifications_, &DesktopNotifications::activated, &notifications_,
                    [this](int tag) {
                      ShowWindow();
-                     window_.ShowPage(NoticePage(static_cast<NoticeKind>(tag)));
+                     window_.OnNoticeClicked(static_cast<NoticeKind>(tag));
                    });
   AppContext& context = host.context;
   DesktopNotifications& notifications = notifications_;

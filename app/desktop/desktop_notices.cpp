@@ -1,9 +1,8 @@
 #include "desktop/desktop_notices.h"
 
-#include <QStringList>
-
-#include "core/main_window_controller.h"
 #include "core/twin_text.h"
+
+#include <QStringList>
 
 namespace k2760 {
 namespace {
@@ -12,13 +11,12 @@ struct NoticeShape {
   NoticeKind kind;
   TwinText title;        // the summary of a one-line text
   const char* category;  // freedesktop notification category
-  int page;
 };
 
 const NoticeShape kShapes[] = {
-    {NoticeKind::NewMessage, {"New message", "新短信"}, "im.received", kMessagePage},
-    {NoticeKind::IncomingCall, {"Incoming call", "来电"}, "", kCallPage},
-    {NoticeKind::UsageWarning, {"Usage warning", "流量提示"}, "network", kConnectPage},
+    {NoticeKind::NewMessage, {"New message", "新短信"}, "im.received"},
+    {NoticeKind::IncomingCall, {"Incoming call", "来电"}, ""},
+    {NoticeKind::UsageWarning, {"Usage warning", "流量提示"}, "network"},
 };
 
 const NoticeShape& ShapeOf(NoticeKind kind) {
@@ -57,7 +55,5 @@ DesktopNoticeText NoticeTextFor(NoticeKind kind, const QString& text, bool engli
 }
 
 QString NoticeCategory(NoticeKind kind) { return QString::fromLatin1(ShapeOf(kind).category); }
-
-int NoticePage(NoticeKind kind) { return ShapeOf(kind).page; }
 
 }  // namespace k2760

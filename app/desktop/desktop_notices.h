@@ -36,7 +36,4 @@ DesktopNoticeText NoticeTextFor(NoticeKind kind, const QString& text, bool engli
 // The freedesktop category of the kind ("im.received"; empty when none fits).
 QString NoticeCategory(NoticeKind kind);
 
-// The page a click on the notice opens (a PageNumber).
-int NoticePage(NoticeKind kind);
-
 }  // namespace k2760

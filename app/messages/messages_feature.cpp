@@ -9,7 +9,6 @@
 #include "core/pages/page_factory.h"
 #include "core/startup_steps.h"
 #include "core/twin_text.h"
-#include "messages/pages/notifier_click.h"
 #include "messages/send_command.h"
 
 #include <k2760.h>
@@ -42,6 +41,7 @@ MessagesFeature::MessagesFeature(FeatureHost& host)
   host.links.composer = this;
   host.links.arrivals = this;
   RegisterSendCommand(host.commands, engine_);
+  host.events.AddRestartHandler([this] { engine_.Stop(); });
   host.events.Route(K2760_EV_MESSAGE_STORED,
                     [this](qintptr slot) { receiver_.OnMessageStored(static_cast<int>(slot)); });
   host.pages.SetCreator(kMessagePage, [this](QWidget* parent) {
@@ -54,15 +54,11 @@ MessagesFeature::MessagesFeature(FeatureHost& host)
                              parent);
   });
 
-  notifierClick_ = std::make_unique<NotifierClickWatch>([this] {
-    window_.RestoreFromTray();
-    ShowTab(MessageTab::kInbox);
-  });
+  window_.SetNoticeOpener(MainWindowController::Notifier::NewMessage,
+                          [this] { ShowTab(MessageTab::kInbox); });
   // Messages that came while the card's events were not yet heard are still on the card.
-  QObject::connect(&window_, &MainWindowController::ready, &receiver_, [this] {
-    notifierClick_->Attach();
-    receiver_.SweepCard();
-  });
+  QObject::connect(&window_, &MainWindowController::ready, &receiver_,
+                   [this] { receiver_.SweepCard(); });
   QObject::connect(&receiver_, &MessageReceiver::messageStored, &receiver_,
                    [this](const QString& number, const QString&) { MessageStored(number); });
   QObject::connect(&actions_, &MailboxActions::unreadChanged, &actions_,
@@ -97,7 +93,6 @@ void MessagesFeature::MessageStored(const QString& number) {
   window_.PlaySoundFile(context_.settings.smsVoice);
   window_.StopSoundAfter(kMessageSoundMs);
   window_.Status().SetPanelText(context_.Text(kNewMessagePanel.english, kNewMessagePanel.chinese));
-  notifierClick_->Attach();
   const MailboxModel::Names names = Names();
   const QString name = names ? names(number) : QString();
   window_.ShowNotifier(MainWindowController::Notifier::NewMessage,

@@ -13,12 +13,10 @@
 #include "messages/send_engine.h"
 #include "messages/startup_sweep.h"
 
-#include <memory>
 
 namespace k2760 {
 
 class MainWindowController;
-class NotifierClickWatch;
 struct FeatureHost;
 
 class MessagesFeature final : public ComposerRecipients, public MessageArrivals {
@@ -50,7 +48,6 @@ class MessagesFeature final : public ComposerRecipients, public MessageArrivals 
   MessageReceiver receiver_;
   MessageTab tab_ = MessageTab::kInbox;
   bool watchingNames_ = false;
-  std::unique_ptr<NotifierClickWatch> notifierClick_;
 };
 
 }  // namespace k2760

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "core/card_state_texts.h"
 #include "core/card_text.h"
 #include "core/clock.h"
 #include "core/twin_text.h"
@@ -13,9 +14,6 @@
 namespace k2760 {
 namespace {
 
-constexpr TwinText kOnlineText{"Please disconnect to the internet first!", "请先断开网络连接!"};
-constexpr TwinText kPinLockedText{"PIN locked.Please open PIN first!",
-                                  "PIN码已锁定,请先解锁PIN码!"};
 constexpr TwinText kSendingText{"Sending message, please wait until it ends.",
                                 "正在发送短信,请等待发送结束."};
 constexpr TwinText kInCallText{"A call is in progress.", "正在通话中."};
@@ -86,7 +84,7 @@ SendOutcome SendEngine::Check(const QString& content, const QString& recipients,
   };
   switch (context_.state.modemState) {
     case kModemReady: break;
-    case kModemOnline: return refuse(kOnlineText);
+    case kModemOnline: return refuse(kDisconnectFirstText);
     case kModemPinNeeded:
     case kModemPukNeeded: return refuse(kPinLockedText);
     case kModemSending: return refuse(kSendingText);
@@ -182,7 +180,7 @@ void SendEngine::NextPart() {
     return;
   }
   SetProgress(kPartDots);
-  if (context_.state.exitRequested) {
+  if (Ending()) {
     AfterPart(false);
     return;
   }
@@ -217,7 +215,7 @@ void SendEngine::OnTried(int result) {
   }
   // A failed try: a pause before the next one, and after the last one too.
   Pause(kRetryPauseMs, [this, tryOnce] {
-    if (job_->tries < kSendTries && !context_.state.exitRequested) {
+    if (job_->tries < kSendTries && !Ending()) {
       tryOnce();
     } else {
       AfterPart(false);
@@ -245,14 +243,23 @@ void SendEngine::AfterPart(bool accepted) {
   }
   job.part = 0;
   ++job.recipient;
-  if (context_.state.exitRequested) {
+  if (Ending()) {
     NextPart();
     return;
   }
   Pause(kRecipientPauseMs, [this] { NextPart(); });
 }
 
+void SendEngine::Stop() {
+  if (!job_) return;
+  stopping_ = true;
+  if (context_.state.modemState == kModemSending) context_.state.modemState = kModemReady;
+}
+
+bool SendEngine::Ending() const { return stopping_ || context_.state.exitRequested; }
+
 void SendEngine::Finish(SendOutcome outcome) {
+  stopping_ = false;
   pause_->Stop();
   exitWatch_->Stop();
   SendDone done = std::move(job_->done);
@@ -275,7 +282,7 @@ void SendEngine::Pause(int milliseconds, std::function<void()> next) {
   };
   pause_->StartSingleShot(milliseconds, resume);
   exitWatch_->StartRepeating(kExitWatchMs, [this, resume] {
-    if (context_.state.exitRequested) resume();
+    if (Ending()) resume();
   });
 }
 

@@ -6,7 +6,8 @@
 // commands run on the card thread, so the window repaints, Close works and card events are
 // handled throughout. Every part leaves one SmsLog row: iStatus 1 when the card accepted it,
 // -1 with iErrCode 102 when it failed. ModemState is 5 while the job runs and 1 again after.
-// Once ExitRequested is set, every part not yet sent is recorded failed without sending it.
+// Once ExitRequested is set, or the card restarts, every part not yet sent is recorded failed
+// without sending it.
 //
 //   ---> AT$HTPING (network, until it is 2)     ---> AT$HTTXSM="","13800138000","part 1"
 //   <--- OK                                     ... 4 s ... next recipient ...
@@ -61,6 +62,9 @@ class SendEngine : public QObject {
   void Send(const QString& content, const QString& recipients, SendDone done);
 
   bool Running() const { return job_ != nullptr; }
+  // The card restarted and dropped the send: the parts not yet sent are recorded failed and the
+  // job ends. ModemState is left for the card's status to decide.
+  void Stop();
   // "Sending.." and more dots as the job goes; empty when idle.
   QString Progress() const { return progress_; }
 
@@ -81,9 +85,12 @@ class SendEngine : public QObject {
   // Runs `next` after `milliseconds`, or at once when ExitRequested is set meanwhile.
   void Pause(int milliseconds, std::function<void()> next);
   void SetProgress(int dots);
+  // The job is to end without sending more: the program is closing or the card restarted.
+  bool Ending() const;
 
   AppContext& context_;
   std::unique_ptr<Job> job_;
+  bool stopping_ = false;
   std::unique_ptr<Timer> pause_;
   std::unique_ptr<Timer> exitWatch_;
   std::function<void()> afterPause_;

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
+#include "core/card_state_texts.h"
 #include "net/network_settings.h"
 
 namespace k2760 {
@@ -63,7 +64,7 @@ void ConnectionManager::Connect(NetDone done) {
   if (phase_ != Phase::kOffline) {
     refusal = Text("Already connected or connecting.", "已经连接或正在连接.");
   } else if (modemState == kModemPinNeeded || modemState == kModemPukNeeded) {
-    refusal = Text("PIN locked.Please open PIN first!", "PIN码已锁定,请先解锁PIN!");
+    refusal = Text(kPinLockedText.english, kPinLockedText.chinese);
   } else if (modemState != kModemReady) {
     refusal = Text("The card is not ready.", "无线上网卡未就绪.");
   } else if (const std::optional<QString> bad =

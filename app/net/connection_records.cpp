@@ -17,14 +17,6 @@ double SumOf(Database& database, const QString& sql, const QVariantList& values)
 
 }  // namespace
 
-int LastConnectionId(Database& database) {
-  std::unique_ptr<Recordset> row =
-      database.Query(QStringLiteral("SELECT MAX(id) FROM NetLog WHERE bDel=0"));
-  if (!row || row->IsEof()) return -1;
-  // NULL when no visible record exists: 0, so no caller updates some other row.
-  return row->GetValue(0).toInt();
-}
-
 bool ConnectionRecord::Open(std::int64_t startSeconds) {
   startSeconds_ = startSeconds;
   id_ = 0;

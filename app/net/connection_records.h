@@ -10,10 +10,6 @@ namespace k2760 {
 
 class Database;
 
-// "Select Max(id) from NetLog where bDel=0": the newest shown record's id, 0 when there is none,
-// -1 on failure.
-int LastConnectionId(Database& database);
-
 // One connection's row: inserted when the connection comes up and then updated by its own id
 // (never "the newest row", which another record may be by then). A row that went away meanwhile
 // (the records were cleared during the connection) is written again with the figures.

@@ -86,6 +86,8 @@ NetFeature::NetFeature(FeatureHost& host)
       for (int slot : cardSlots) card.At_DELRECMS(slot);
     });
   });
+  window.SetNoticeOpener(MainWindowController::Notifier::UsageWarning,
+                         [&window] { window.ShowPage(kConnectPage); });
   QObject::connect(&meter_, &TrafficMeter::warningFired, &meter_,
                    [&window](const FiredWarning& fired) {
                      window.ShowNotifier(MainWindowController::Notifier::UsageWarning, fired.text);

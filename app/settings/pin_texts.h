@@ -42,7 +42,7 @@ inline constexpr TwinText kManualEntryOn{"Self input PIN now!", "已设置成手
 inline constexpr TwinText kAutoEntryFailed{"Setting auto input PIN false!", "设置开机自动输入PIN失败"};
 inline constexpr TwinText kManualEntryFailed{"Setting self input PIN false!", "设置手工输入PIN失败"};
 
-// Added.
+// Messages for the card states the texts above do not cover.
 inline constexpr TwinText kProtectionOnEntryFailed{
     "PIN protect is in use, but the card would not switch to entering the PIN by hand: it may "
     "still enter the PIN by itself at start.",

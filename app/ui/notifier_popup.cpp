@@ -108,6 +108,7 @@ void NotifierPopup::mousePressEvent(QMouseEvent*) {
   hold_->Stop();
   phase_ = Phase::kSlidingOut;
   SlideTo(0, timing_.slideOutMs);
+  emit clicked();
 }
 
 void NotifierPopup::StartHold() {

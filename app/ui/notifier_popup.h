@@ -46,6 +46,10 @@ class NotifierPopup : public QWidget {
   int VisibleHeight() const { return visibleHeight_; }
   int FullHeight() const;
 
+ signals:
+  // The user clicked the popup while it was up.
+  void clicked();
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
 

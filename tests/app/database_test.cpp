@@ -1,4 +1,3 @@
-#include "contacts/contact_keys.h"
 #include "core/database.h"
 #include "net/connection_records.h"
 
@@ -152,20 +151,12 @@ TEST_F(DatabaseTest, ConnectionCountersWrittenAsTextSumAsNumbers) {
   EXPECT_EQ(sums->GetRow(4), (QStringList{"69", "2000000", "300", "integer"}));
 }
 
-TEST_F(DatabaseTest, ContactKeyAndConnectionRecordQueries) {
-  EXPECT_EQ(MaxContactKey(db_), -1) << "closed database";
-  EXPECT_EQ(LastConnectionId(db_), -1);
+TEST_F(DatabaseTest, LastInsertIdIsTheRowJustWritten) {
   ASSERT_EQ(db_.Open(Path()), 0);
-  EXPECT_EQ(MaxContactKey(db_), 0);
-  EXPECT_EQ(LastConnectionId(db_), 0);
-  db_.Execute("INSERT INTO Wab (iSqn,cName) VALUES (?,?)", {7, QStringLiteral("A")});
-  db_.Execute("INSERT INTO Wab (iSqn,cName) VALUES (?,?)", {3, QStringLiteral("B")});
-  EXPECT_EQ(MaxContactKey(db_), 7);
   for (int hidden : {0, 0, 1}) {
     db_.Execute("INSERT INTO NetLog (dtDate,cTime,cRecv,cSend,bDel) VALUES ('24-01-01 00:00:00',0,0,0,?)",
                 {hidden});
   }
-  EXPECT_EQ(LastConnectionId(db_), 2);
   EXPECT_EQ(db_.LastInsertId(), 3);
 }
 

@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "app_test_support.h"
-#include "core/main_window_controller.h"
 #include "platform/desktop_bus.h"
 
 namespace k2760 {
@@ -77,10 +76,7 @@ TEST(DesktopNotices, NotifierTextsBecomeSummaryAndBody) {
   }
 }
 
-TEST(DesktopNotices, EachKindHasThePageAClickOpensAndItsCategory) {
-  EXPECT_EQ(NoticePage(NoticeKind::NewMessage), kMessagePage);
-  EXPECT_EQ(NoticePage(NoticeKind::IncomingCall), kCallPage);
-  EXPECT_EQ(NoticePage(NoticeKind::UsageWarning), kConnectPage);
+TEST(DesktopNotices, EachKindHasItsCategory) {
   EXPECT_EQ(NoticeCategory(NoticeKind::NewMessage), QStringLiteral("im.received"));
 }
 

@@ -200,6 +200,28 @@ TEST_F(SendEngineTest, ExitRequestedRecordsTheRemainingPartsFailedWithoutSending
   EXPECT_EQ(state_.modemState, kModemReady);
 }
 
+TEST_F(SendEngineTest, CardRestartEndsTheSendAndLeavesTheStateToTheCardsNewStatus) {
+  Send(QString(141, QLatin1Char('b')), QStringLiteral("10086\n10010"));
+  clock_.Advance(1000);  // in the pause after the first recipient
+  ASSERT_EQ(card_.sends.size(), 2u);
+  engine_.Stop();
+  EXPECT_NE(state_.modemState, kModemSending) << "the card's status read must not find it busy";
+  state_.modemState = kModemPinNeeded;  // what the card said after its restart
+  clock_.Advance(200);
+  ASSERT_TRUE(outcome_.has_value());
+  EXPECT_FALSE(engine_.Running());
+  EXPECT_EQ(card_.sends.size(), 2u);
+  EXPECT_EQ(outcome_->failed, 2);
+  EXPECT_EQ(Rows().size(), 4u);
+  EXPECT_EQ(state_.modemState, kModemPinNeeded);
+
+  state_.modemState = kModemReady;
+  outcome_.reset();
+  Send(QStringLiteral("again"), QStringLiteral("10086"));
+  RunToEnd();
+  EXPECT_EQ(outcome_->sent, 1) << "a later send is not stopped";
+}
+
 TEST_F(SendEngineTest, BusyNetworkSendsAndRecordsNothing) {
   card_.services = {0, 1, 0};
   Send(QStringLiteral("hello"), QStringLiteral("10086"));

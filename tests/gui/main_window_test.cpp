@@ -403,5 +403,29 @@ TEST(MainWindowTest, NotifiersShowTheirTexts) {
             QStringLiteral("You have a coming call!\nFrom :Unknown Call"));
 }
 
+TEST(MainWindowTest, ClickOnANotifierBringsTheWindowBackOnItsPage) {
+  struct Case {
+    MainWindowController::Notifier notifier;
+    NotifierPopup* (MainWindow::*popup)() const;
+    int page;
+  } cases[] = {
+      {MainWindowController::Notifier::IncomingCall, &MainWindow::CallNotifier, kCallPage},
+      {MainWindowController::Notifier::UsageWarning, &MainWindow::UsageNotifier, kConnectPage},
+  };
+  for (const Case& c : cases) {
+    MainWindowHarness h(1);
+    h.Open();
+    h.MakeCardClockKnown();
+    h.controller.ShowPage(kNetRecordPage);
+    h.controller.MinimizeToTray();
+    h.controller.ShowNotifier(c.notifier, QStringLiteral("Look!"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent((h.window.*c.popup)(), &press);
+    EXPECT_FALSE(h.controller.InTray());
+    EXPECT_EQ(h.controller.CurrentPage(), c.page);
+  }
+}
+
 }  // namespace
 }  // namespace k2760::guitest

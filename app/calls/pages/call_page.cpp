@@ -4,6 +4,7 @@
 #include "calls/call_controller.h"
 #include "calls/call_records_model.h"
 #include "core/app_context.h"
+#include "core/card_state_texts.h"
 #include "core/feature_links.h"
 #include "core/prompter.h"
 
@@ -240,7 +241,7 @@ void CallPage::ShowOutcomeMessage(const QString& message) {
 
 bool CallPage::RefusedWhileOnline() {
   if (context_.state.modemState != kModemOnline) return false;
-  ShowOutcomeMessage(Text("Please disconnect to the internet first!", "请先断开网络连接!"));
+  ShowOutcomeMessage(Text(kDisconnectFirstText.english, kDisconnectFirstText.chinese));
   return true;
 }
 

@@ -245,6 +245,13 @@ void MainWindow::ConnectController() {
                                          : usageNotifier_;
         popup->Popup(text);
       });
+  for (const auto& [popup, notifier] :
+       {std::pair{messageNotifier_, MainWindowController::Notifier::NewMessage},
+        std::pair{callNotifier_, MainWindowController::Notifier::IncomingCall},
+        std::pair{usageNotifier_, MainWindowController::Notifier::UsageWarning}}) {
+    connect(popup, &NotifierPopup::clicked, c,
+            [c, kind = notifier] { c->OnNoticeClicked(kind); });
+  }
   connect(c, &MainWindowController::trayStateChanged, this, &MainWindow::OnTrayStateChanged);
   connect(&controller_.Exit(), &ExitSequence::closeRequested, this, [this] {
     tray_->Hide();

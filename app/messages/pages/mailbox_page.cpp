@@ -1,6 +1,7 @@
 #include "messages/pages/mailbox_page.h"
 
 #include "core/app_context.h"
+#include "core/card_state_texts.h"
 #include "core/feature_links.h"
 #include "core/prompter.h"
 #include "messages/composer.h"
@@ -138,7 +139,7 @@ void MailboxPage::Reply() {
   if (state == kModemSending || kind_ == MailboxKind::kDraft) return;
   if (state == kModemOnline) {
     parts_.context.prompter.ShowMessage(
-        Text("Please disconnect to the internet first!", "请先断开网络连接!"),
+        Text(kDisconnectFirstText.english, kDisconnectFirstText.chinese),
         Text("Tip Message", "提示信息"), Prompter::Icon::Warning);
     return;
   }
@@ -154,7 +155,7 @@ void MailboxPage::RingBack() {
     return;
   if (state == kModemOnline) {
     parts_.context.prompter.ShowMessage(
-        Text("Please disconnect to the internet first!", "请先断开网络连接!"),
+        Text(kDisconnectFirstText.english, kDisconnectFirstText.chinese),
         Text("Tip Message", "提示信息"), Prompter::Icon::Warning);
     return;
   }
