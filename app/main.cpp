@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   k2760::TerminationSignals termination;
   k2760::CardEventBridge bridge;
   k2760::MainWindowController controller(context);
-  k2760::PageFactory pages(context);
+  k2760::PageFactory pages;
   k2760::FeatureLinks links;
   k2760::CommandRegistry commands;
   k2760::StartupSteps startupSteps;

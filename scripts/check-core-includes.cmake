@@ -3,7 +3,7 @@
 file(GLOB_RECURSE core_files ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp)
 set(offenders)
 foreach(file ${core_files})
-  file(STRINGS ${file} lines REGEX "^#include \"(net|messages|calls|contacts|settings)/")
+  file(STRINGS ${file} lines REGEX "^#include \"(net|messages|calls|contacts|settings|desktop)/")
   if(lines)
     list(APPEND offenders "${file}: ${lines}")
   endif()

@@ -84,7 +84,6 @@ MainWindowHarness::MainWindowHarness(int language)
       queue(card),
       context{settings, facts, state, database, card, queue, clock, prompter},
       controller(context),
-      pages(context),
       host{context, links, controller.Dispatch(), pages, commands, steps, controller},
       features(host),
       connection(clock),

@@ -15,7 +15,6 @@
 
 #include <functional>
 
-#include "core/pages/title_page.h"
 #include "gui_test_support.h"
 #include "settings/pages/settings_dialog.h"
 #include "platform/gui/sound_player.h"
@@ -54,12 +53,10 @@ void ChooseExpandEntry(MainWindowHarness& h, const QString& entry) {
   EXPECT_FALSE(menu->isVisible());
 }
 
-// A title page's title; a page its feature has built shows as its object name.
+// The page shown, by its object name.
 QString ShownTitle(const MainWindowHarness& h) {
   QWidget* shown = h.window.CurrentPage();
-  if (shown == nullptr) return {};
-  auto* page = qobject_cast<TitlePage*>(shown);
-  return page != nullptr ? page->Title() : shown->objectName();
+  return shown != nullptr ? shown->objectName() : QString();
 }
 
 TEST(MainWindowTest, PageButtonsWaitForTheCardClock) {

@@ -1,8 +1,6 @@
 #include "core/pages/page_factory.h"
 
-#include "core/app_context.h"
 #include "core/main_window_controller.h"
-#include "core/pages/title_page.h"
 
 namespace k2760 {
 
@@ -28,16 +26,8 @@ bool IsPage(int page) { return page >= 0 && page < kPageCount; }
 
 }  // namespace
 
-PageFactory::PageFactory(const AppContext& context) : context_(context) {}
-
 void PageFactory::SetCreator(int page, Creator creator) {
   if (IsPage(page)) creators_[page] = std::move(creator);
-}
-
-void PageFactory::SetTitlePage(int page) {
-  SetCreator(page, [this, page](QWidget* parent) {
-    return new TitlePage(Title(page, context_.settings.English()), IconName(page), parent);
-  });
 }
 
 QWidget* PageFactory::Create(int page, QWidget* parent) const {

@@ -1,6 +1,5 @@
 // Makes the widget of each page of the main window, afresh every time the page is shown. Each
-// feature registers its pages here from its entry point; a feature whose page is not built yet
-// registers the page's title page.
+// feature registers its pages here from its entry point.
 #pragma once
 
 #include <QString>
@@ -11,17 +10,11 @@
 
 namespace k2760 {
 
-struct AppContext;
-
 class PageFactory {
  public:
   using Creator = std::function<QWidget*(QWidget* parent)>;
 
-  explicit PageFactory(const AppContext& context);
-
   void SetCreator(int page, Creator creator);
-  // Registers the page's title page (its icon and name).
-  void SetTitlePage(int page);
   // A new widget for the page (0..6); null for a page nobody registered or any other number.
   QWidget* Create(int page, QWidget* parent) const;
 
@@ -30,7 +23,6 @@ class PageFactory {
   static QString IconName(int page);
 
  private:
-  const AppContext& context_;
   std::array<Creator, 7> creators_;
 };
 
