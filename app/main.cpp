@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
       const QStringList open{QString::fromLatin1(k2760::kOpenUsage.name), commandLine.link};
       return k2760::RunCommandClient(k2760::CommandSocketPath(), open, stdin, stdout, stderr);
     }
+    if (startup.SecondCopy()) std::fprintf(stderr, "k2760: k2760 is already running\n");
     if (startup.SecondCopy() && !commandLine.tray) {
       k2760::RunCommandClient(k2760::CommandSocketPath(),
                               {QString::fromLatin1(k2760::kShowUsage.name)}, stdin, stdout, stderr);

@@ -60,7 +60,6 @@ AppStartup::Outcome AppStartup::Prepare(const StartupOptions& options) {
     case SingleInstance::LockOutcome::Acquired:
       break;
     case SingleInstance::LockOutcome::AlreadyRunning:
-      std::fprintf(stderr, "k2760: k2760 is already running\n");
       secondCopy_ = true;
       exitCode_ = 0;
       return Outcome::Exit;
