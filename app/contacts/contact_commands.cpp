@@ -45,10 +45,13 @@ void RegisterContactCommands(CommandRegistry& registry, ContactStore& store,
       return;
     }
     const bool english = context.settings.English();
-    // The program's working directory is not the caller's.
+    // The program's working directory is not the caller's: a relative FILE is the caller's.
     if (QDir::isRelativePath(request.file)) {
-      reply({kCommandRefused, {}, {Pick(kAbsolutePath, english).arg(request.file)}});
-      return;
+      if (command.directory.isEmpty()) {
+        reply({kCommandRefused, {}, {Pick(kAbsolutePath, english).arg(request.file)}});
+        return;
+      }
+      request.file = QDir(command.directory).filePath(request.file);
     }
     const QString where = Pick(PlaceLabel(request.place), english);
     if (request.exporting) {

@@ -23,6 +23,7 @@ enum CommandStatus : int {
 struct CommandRequest {
   QStringList arguments;  // the words after the command's name
   QByteArray input;       // the client's standard input, for commands that read it
+  QString directory;      // the client's working directory (absolute; empty when not told)
 };
 
 struct CommandReply {

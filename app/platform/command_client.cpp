@@ -5,6 +5,7 @@
 #include "platform/command_server.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <sys/socket.h>
@@ -169,7 +170,7 @@ int RunCommandClient(const QString& socketPath, const QStringList& commandAndArg
 
   // A request the server refuses at once (too long, say) may fail to go out in full; its
   // answer is read all the same.
-  SendAll(socket.get(), command_wire::RequestLine(commandAndArguments));
+  SendAll(socket.get(), command_wire::RequestLine(commandAndArguments, QDir::currentPath()));
   LineReader reader(socket.get());
   for (;;) {
     const std::optional<QByteArray> line = reader.Next(command_wire::kMaxReplyBytes);

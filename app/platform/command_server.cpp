@@ -34,6 +34,7 @@ namespace {
 constexpr QLatin1String kVersionKey("version");
 constexpr QLatin1String kCommandKey("command");
 constexpr QLatin1String kArgumentsKey("arguments");
+constexpr QLatin1String kDirectoryKey("directory");
 constexpr QLatin1String kReadInputKey("read_input");
 constexpr QLatin1String kInputKey("input");
 constexpr QLatin1String kStatusKey("status");
@@ -65,10 +66,12 @@ std::optional<QStringList> StringsOf(const QJsonValue& value) {
 
 }  // namespace
 
-QByteArray RequestLine(const QStringList& commandAndArguments) {
-  return Line({{kVersionKey, kVersion},
-               {kCommandKey, commandAndArguments.value(0)},
-               {kArgumentsKey, QJsonArray::fromStringList(commandAndArguments.mid(1))}});
+QByteArray RequestLine(const QStringList& commandAndArguments, const QString& directory) {
+  QJsonObject request{{kVersionKey, kVersion},
+                      {kCommandKey, commandAndArguments.value(0)},
+                      {kArgumentsKey, QJsonArray::fromStringList(commandAndArguments.mid(1))}};
+  if (!directory.isEmpty()) request.insert(kDirectoryKey, directory);
+  return Line(request);
 }
 
 QByteArray InputWantedLine(qsizetype limit) { return Line({{kReadInputKey, qint64{limit}}}); }
@@ -105,6 +108,11 @@ Request ParseRequestLine(const QByteArray& line) {
   if (request.command.isEmpty()) {
     request.error = QStringLiteral("malformed request: no command name");
     return request;
+  }
+  // A directory that is not absolute is no place to read paths against: it is left out.
+  if (const QString directory = object->value(kDirectoryKey).toString();
+      QDir::isAbsolutePath(directory)) {
+    request.directory = QDir::cleanPath(directory);
   }
   const QJsonValue arguments = object->value(kArgumentsKey);
   if (arguments.isUndefined()) return request;
@@ -280,6 +288,7 @@ class CommandServer::Connection : public std::enable_shared_from_this<Connection
     // Kept by value: the registry's storage may move if a command is registered later.
     handler_ = entry->handler;
     arguments_ = request.arguments;
+    directory_ = request.directory;
     if (entry->readsInput && entry->readsInput(arguments_)) {
       phase_ = Phase::Input;
       const int waitMs = server_.options_.inputTimeoutMs;
@@ -307,7 +316,7 @@ class CommandServer::Connection : public std::enable_shared_from_this<Connection
     // The handler may answer at once, or much later (after the card): by then the client may
     // be gone and the connection deleted, which the weak pointer tells.
     std::weak_ptr<Connection> self = weak_from_this();
-    handler_(CommandRequest{arguments_, input}, [self](const CommandReply& reply) {
+    handler_(CommandRequest{arguments_, input, directory_}, [self](const CommandReply& reply) {
       if (const std::shared_ptr<Connection> connection = self.lock()) connection->Answer(reply);
     });
   }
@@ -365,6 +374,7 @@ class CommandServer::Connection : public std::enable_shared_from_this<Connection
   qsizetype sent_ = 0;  // bytes of out_ already sent
   CommandHandler handler_;
   QStringList arguments_;
+  QString directory_;
   std::unique_ptr<QSocketNotifier> reader_;
   std::unique_ptr<QSocketNotifier> writer_;
   std::unique_ptr<Timer> timer_;

@@ -2,7 +2,7 @@
 // in its runtime folder (0700), the socket itself 0600, and each connection's peer must be this
 // user (SO_PEERCRED). One JSON object a line, UTF-8; the client speaks first:
 //
-//   client ---> {"version":1,"command":"send","arguments":["5551234","-"]}
+//   client ---> {"version":1,"command":"send","arguments":["5551234","-"],"directory":"/home/me"}
 //   server <--- {"read_input":65536}            only when the command reads standard input
 //   client ---> {"input":"aGVsbG8K"}             standard input (base64), at most that many bytes
 //   server <--- {"status":0,"output":"...","errors":["...", ...]}
@@ -50,7 +50,8 @@ inline constexpr qsizetype kMaxInputLineBytes = (kMaxInputBytes + 2) / 3 * 4 + 6
 // A reply line: the command's output and one error line per skipped item.
 inline constexpr qsizetype kMaxReplyBytes = 16 * 1024 * 1024;
 
-QByteArray RequestLine(const QStringList& commandAndArguments);
+// `directory`: the client's working directory, against which a command reads relative paths.
+QByteArray RequestLine(const QStringList& commandAndArguments, const QString& directory = {});
 QByteArray InputWantedLine(qsizetype limit);
 QByteArray InputLine(const QByteArray& input);
 QByteArray ReplyLine(const CommandReply& reply);
@@ -58,6 +59,7 @@ QByteArray ReplyLine(const CommandReply& reply);
 struct Request {
   QString command;
   QStringList arguments;
+  QString directory;  // absolute, or empty
   QString error;  // non-empty: not a request this server understands
 };
 Request ParseRequestLine(const QByteArray& line);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -187,6 +188,10 @@ class CommandServerTest : public ::testing::Test {
                             ++laterAnswered_;
                           });
                         }});
+    registry_.Register({{"where", "where", "print the caller's directory"}, {},
+                        [](const CommandRequest& request, CommandResponder reply) {
+                          reply({kCommandDone, request.directory, {}});
+                        }});
     registry_.Register({{"big", "big", "print a long line"}, {},
                         [](const CommandRequest&, CommandResponder reply) {
                           reply({kCommandDone, QString(kBigOutputBytes, u'x'), {}});
@@ -239,6 +244,18 @@ TEST_F(CommandServerTest, PassesWordsAndAnswersThrough) {
     EXPECT_EQ(run.status, c.status) << c.command.join(' ').toStdString();
     EXPECT_EQ(run.out, c.out) << c.command.join(' ').toStdString();
     EXPECT_EQ(run.err, c.err) << c.command.join(' ').toStdString();
+  }
+}
+
+TEST_F(CommandServerTest, CommandsKnowTheCallersDirectoryWhenItIsAbsolute) {
+  Listen();
+  EXPECT_EQ(Ask({"where"}).out, QDir::currentPath().toStdString() + "\n");
+  for (const auto& [told, seen] : {std::pair{"/home/me/../you", "/home/you\n"},
+                                  std::pair{"relative/dir", "\n"},
+                                  std::pair{"", "\n"}}) {
+    const command_wire::Request request =
+        command_wire::ParseRequestLine(command_wire::RequestLine({"where"}, QString::fromUtf8(told)));
+    EXPECT_EQ(request.directory.toStdString() + "\n", seen) << told;
   }
 }
 

@@ -44,9 +44,10 @@ class ContactCommandsTest : public ::testing::Test {
     const std::string reply = card_.Control(line);
     ASSERT_EQ(reply.rfind("OK", 0), 0u) << line << ": " << reply;
   }
-  CommandReply Run(const QStringList& arguments) {
+  CommandReply Run(const QStringList& arguments, const QString& callerDirectory = {}) {
     std::optional<CommandReply> reply;
-    registry_.Find(QStringLiteral("contacts"))->handler({arguments, {}}, [&](const CommandReply& r) { reply = r; });
+    registry_.Find(QStringLiteral("contacts"))
+        ->handler({arguments, {}, callerDirectory}, [&](const CommandReply& r) { reply = r; });
     EXPECT_TRUE(reply.has_value());
     return reply.value_or(CommandReply{});
   }
@@ -143,12 +144,24 @@ TEST_F(ContactCommandsTest, BadFilesAndRequestsAreRefusedBeforeAnythingIsStored)
   EXPECT_TRUE(bad.errors.first().contains(QStringLiteral("line 4"))) << bad.errors.first().toStdString();
   EXPECT_EQ(store_.Pc().Count(), 0) << "nothing half-written";
 
-  EXPECT_EQ(Run({"import", QStringLiteral("relative.vcf")}).status, kCommandRefused);
+  EXPECT_EQ(Run({"import", QStringLiteral("relative.vcf")}).status, kCommandRefused)
+      << "no caller's directory to read it against";
   EXPECT_EQ(Run({"import", File("x.txt")}).status, kCommandRefused);
   EXPECT_EQ(Run({"import", File("missing.vcf")}).status, kCommandRefused);
   EXPECT_EQ(Run({"export", File("a.vcf"), "--to", "uim"}).status, kCommandRefused);
   EXPECT_EQ(Run({"export", File("a.vcf"), "--from", "sim"}).status, kCommandRefused);
   EXPECT_EQ(Run({"copy"}).status, kCommandRefused);
+}
+
+TEST_F(ContactCommandsTest, RelativeFileIsTheCallersFile) {
+  QFile file(File("friends.csv"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Name,Mobile\nLi Lei,13800138000\n");
+  file.close();
+  EXPECT_EQ(Run({"import", QStringLiteral("friends.csv")}, dir_.path()).status, kCommandDone);
+  EXPECT_EQ(store_.Pc().Count(), 1);
+  EXPECT_EQ(Run({"export", QStringLiteral("out.vcf")}, dir_.path()).status, kCommandDone);
+  EXPECT_TRUE(QFile::exists(File("out.vcf")));
 }
 
 }  // namespace
