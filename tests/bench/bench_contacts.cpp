@@ -4,6 +4,8 @@
 // filter as the user types over those 10,000 (target: under 20 ms a keystroke).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <k2760sim/simulated_card.h>
 
 #include "contacts/contact_list_model.h"
@@ -27,17 +29,12 @@
 namespace {
 
 using namespace k2760;
+using namespace k2760::bench;
 
 constexpr int kWireBaud = 115200;
 constexpr double kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kPcContacts = 10'000;
 constexpr int kScreenRows = 20;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(const QString&, const QString&, Icon) override {}
-  bool AskOkCancel(const QString&, const QString&, Icon) override { return false; }
-};
 
 struct Harness {
   QTemporaryDir dir;

@@ -4,6 +4,8 @@
 // its own pauses plus the wire time at 115,200 bit/s (target: within 1.05 times).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <k2760sim/simulated_card.h>
 
 #include "contacts/number_lookup.h"
@@ -32,39 +34,12 @@
 namespace {
 
 using namespace k2760;
+using namespace k2760::bench;
 
 constexpr int kMessages = 100'000;
 constexpr int kContacts = 1'000;
 constexpr int kBitsPerByte = 10;  // start, eight data bits, stop
 constexpr double kWireBitsPerSecond = 115200.0;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(const QString&, const QString&, Icon) override {}
-  bool AskOkCancel(const QString&, const QString&, Icon) override { return false; }
-};
-
-class NoWindow final : public DispatchHost {
- public:
-  void SetPanelText(const QString&) override {}
-  void SetSignalLevel(int) override {}
-  void ShowCardClock(std::int64_t) override {}
-  void AddStatusIcon(int) override {}
-  void RemoveStatusIcon(int) override {}
-  void OnCardClockKnown() override {}
-  void EndConnectionForExit() override {}
-  void CloseMainWindow() override {}
-};
-
-template <class Predicate>
-bool SpinUntil(Predicate done, int deadlineMs = 30'000) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < deadlineMs) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-  }
-  return done();
-}
 
 // A database of 100,000 messages, half received, and 1,000 PC contacts, built once.
 struct FilledDatabase {

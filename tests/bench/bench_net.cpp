@@ -5,6 +5,8 @@
 // under 1 ms, the first screen within one frame (16 ms), the login under 100 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include "core/app_context.h"
 #include "core/card_library.h"
 #include "core/card_queue.h"
@@ -30,12 +32,7 @@
 namespace {
 
 using namespace k2760;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(const QString&, const QString&, Icon) override {}
-  bool AskOkCancel(const QString&, const QString&, Icon) override { return false; }
-};
+using namespace k2760::bench;
 
 struct Program {
   QTemporaryDir dir;

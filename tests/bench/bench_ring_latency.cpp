@@ -4,6 +4,8 @@
 // notifier). Target: within 100 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <k2760sim/simulated_card.h>
 
 #include "calls/call_controller.h"
@@ -26,34 +28,7 @@
 namespace {
 
 using namespace k2760;
-
-class SilentPrompter final : public Prompter {
- public:
-  void ShowMessage(const QString&, const QString&, Icon) override {}
-  bool AskOkCancel(const QString&, const QString&, Icon) override { return false; }
-};
-
-class NoWindow final : public DispatchHost {
- public:
-  void SetPanelText(const QString&) override {}
-  void SetSignalLevel(int) override {}
-  void ShowCardClock(std::int64_t) override {}
-  void AddStatusIcon(int) override {}
-  void RemoveStatusIcon(int) override {}
-  void OnCardClockKnown() override {}
-  void EndConnectionForExit() override {}
-  void CloseMainWindow() override {}
-};
-
-template <class Predicate>
-bool SpinUntil(Predicate done) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < 10'000) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-  }
-  return done();
-}
+using namespace k2760::bench;
 
 void BM_RingToCallController(benchmark::State& state) {
   QTemporaryDir root;
