@@ -1,5 +1,7 @@
 #include "app_test_support.h"
 
+#include "core/card_library.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -53,6 +55,20 @@ bool SimulatedCardRoot::Start() {
   if (!card_->Start()) return false;
   sysroot_ = std::make_unique<ScopedEnvironment>("K2760_SYSROOT", dir_.path().toUtf8());
   return true;
+}
+
+::testing::AssertionResult SimulatedCardRoot::OpenPort(const CardLibrary& library,
+                                                       int answerTimeoutMs) const {
+  constexpr int32_t kCommandTries = 3;
+  constexpr int32_t kBaud = 115200, kByteSize = 8, kStopBits = 1, kNoParity = 0;
+  const int32_t params[2] = {kCommandTries, answerTimeoutMs};
+  library.InitComParam(params);
+  const int32_t opened =
+      library.InitPort(PortPath().toUtf8().constData(), kBaud, kByteSize, kStopBits, kNoParity);
+  if (opened != K2760_OK) return ::testing::AssertionFailure() << "InitPort gave " << opened;
+  const int32_t echoOff = library.AtEx(0);
+  if (echoOff != K2760_OK) return ::testing::AssertionFailure() << "AtEx(0) gave " << echoOff;
+  return ::testing::AssertionSuccess();
 }
 
 std::string SimulatedCardRoot::Control(const std::string& line) { return card_->Control(line); }

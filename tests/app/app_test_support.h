@@ -1,8 +1,13 @@
-// Shared pieces of the logic tests: a scripted prompter, a fixed time zone, an environment
-// variable set for one test, and a simulated card on a pty with its sysfs root.
+// Shared pieces of the logic tests: the program's context over a temporary database, a scripted
+// prompter, a fixed time zone, an environment variable set for one test, and a simulated card on
+// a pty with its sysfs root.
 #pragma once
 
+#include "core/app_context.h"
+#include "core/card_queue.h"
+#include "core/database.h"
 #include "core/event_dispatch.h"
+#include "core/manual_clock.h"
 #include "core/prompter.h"
 #include "support/scripted_prompter.h"
 
@@ -21,6 +26,42 @@
 #include <vector>
 
 namespace k2760::testing {
+
+// What a feature's logic is built over in a test: the context and everything it refers to, over
+// the given card library (which must outlive it), with a manual clock and a scripted prompter.
+// The database stays closed until OpenDatabase(). `Queue` is built from the library and any
+// `queueExtras`.
+template <class Queue>
+class BasicLogicContext {
+ public:
+  template <class... QueueExtras>
+  explicit BasicLogicContext(const CardLibrary& card,
+                             ScriptedPrompter::Unscripted unscripted =
+                                 ScriptedPrompter::Unscripted::kAnswerOk,
+                             QueueExtras&... queueExtras)
+      : library(card), queue(card, queueExtras...), prompter(unscripted) {}
+
+  // Opens (creating) the program's database file in `dir`, a folder of this object's own.
+  ::testing::AssertionResult OpenDatabase() {
+    if (!dir.isValid()) return ::testing::AssertionFailure() << "no temporary folder";
+    const int opened = database.Open(dir.filePath(QStringLiteral("k2760.db")));
+    if (opened != 0) return ::testing::AssertionFailure() << "Database::Open gave " << opened;
+    return ::testing::AssertionSuccess();
+  }
+
+  const CardLibrary& library;
+  QTemporaryDir dir;
+  Database database;
+  ManualClock clock;
+  AppSettings settings;
+  RunFacts facts;
+  AppState state;
+  Queue queue;
+  ScriptedPrompter prompter;
+  AppContext context{settings, facts, state, database, library, queue, clock, prompter};
+};
+
+using LogicContext = BasicLogicContext<SyncCardQueue>;
 
 // A main window stand-in that records what the event dispatch asked of it.
 class RecordingDispatchHost final : public DispatchHost {
@@ -71,6 +112,9 @@ class SimulatedCardRoot {
   ~SimulatedCardRoot();
 
   bool Start();
+  // Opens the card's port through `library` as start-up does (three tries of each command, each
+  // waiting up to `answerTimeoutMs`) and turns the card's echo off.
+  ::testing::AssertionResult OpenPort(const CardLibrary& library, int answerTimeoutMs) const;
   std::string Control(const std::string& line);
   QString Root() const { return dir_.path(); }
   QString PortPath() const;

@@ -47,15 +47,8 @@ class CallAudioTest : public ::testing::Test {
  protected:
   FakeAudioCard fake_;
   CardLibrary card_ = AudioLibrary(fake_);
-  SyncCardQueue queue_{card_};
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
-  CallAudio audio_{context_};
+  testing::LogicContext app_{card_};
+  CallAudio audio_{app_.context};
 };
 
 TEST_F(CallAudioTest, ReadsWhatTheCardHasInsteadOfForcingIt) {

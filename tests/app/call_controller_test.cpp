@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <deque>
@@ -169,13 +168,12 @@ const std::int64_t kCardClockStart =
 class CallFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    settings_.dialDeclare = 1;
-    state_.modemState = kModemReady;
-    state_.cardClock.Set(kCardClockStart, clock_.ElapsedMs());
-    queue_.deliver = [this](int code, qintptr parameter) {
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.settings.dialDeclare = 1;
+    app_.state.modemState = kModemReady;
+    app_.state.cardClock.Set(kCardClockStart, app_.clock.ElapsedMs());
+    app_.queue.deliver = [this](int code, qintptr parameter) {
       dispatch_.OnCardEvent(code, parameter);
     };
     RouteCallEvents(dispatch_, controller_);
@@ -206,20 +204,13 @@ class CallFixture : public ::testing::Test {
   }
 
   testing::ScopedTimeZone zone_{"UTC"};
-  QTemporaryDir dir_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
   ScriptedCard card_;
   CardLibrary library_ = ScriptedLibrary(card_);
-  ScriptedQueue queue_{library_, card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
+  testing::BasicLogicContext<ScriptedQueue> app_{
+      library_, testing::ScriptedPrompter::Unscripted::kFail, card_};
   testing::RecordingDispatchHost host_;
-  EventDispatch dispatch_{context_, host_};
-  CallController controller_{context_};
+  EventDispatch dispatch_{app_.context, host_};
+  CallController controller_{app_.context};
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
 
@@ -336,7 +327,7 @@ class CallSequenceTest : public CallFixture,
 
 TEST_P(CallSequenceTest, LeavesOneRowPerCall) {
   const auto& [sequence, eventsFirst] = GetParam();
-  queue_.eventsFirst = eventsFirst;
+  app_.queue.eventsFirst = eventsFirst;
   card_.answerResult = sequence.answerResult;
   int blocks = 0;
   for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
@@ -348,19 +339,19 @@ TEST_P(CallSequenceTest, LeavesOneRowPerCall) {
       case Step::kRing: Ring(step.text); ++blocks; break;
       case Step::kWaiting: RingEvent(K2760_EV_CALL_WAITING, step.text); ++blocks; break;
       case Step::kEvent: Event(step.value); break;
-      case Step::kWait: clock_.Advance(step.value); break;
+      case Step::kWait: app_.clock.Advance(step.value); break;
     }
     if (step.modemAfter) {
-      EXPECT_EQ(state_.modemState, *step.modemAfter) << "after step " << i;
+      EXPECT_EQ(app_.state.modemState, *step.modemAfter) << "after step " << i;
     }
   }
-  EXPECT_EQ(TelLogRows(database_), sequence.rows);
+  EXPECT_EQ(TelLogRows(app_.database), sequence.rows);
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kIdle);
   EXPECT_FALSE(controller_.HasCall());
   EXPECT_FALSE(controller_.Busy());
   EXPECT_EQ(controller_.Label(), QStringLiteral("End call"));
   EXPECT_EQ(card_.freed.size(), static_cast<std::size_t>(blocks)) << "each caller block freed once";
-  EXPECT_TRUE(prompter_.messages.isEmpty()) << prompter_.messages.join('|').toStdString();
+  EXPECT_TRUE(app_.prompter.messages.isEmpty()) << app_.prompter.messages.join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -396,16 +387,16 @@ TEST_F(CallControllerTest, CallerIsCopiedBeforeTheDispatchFreesItsBlock) {
   EXPECT_EQ(std::string(blocks_[0].get()), std::string(kCallerTextBytes - 1, 'X'));
   EXPECT_EQ(controller_.Caller(), QString::fromLatin1(kCaller));
   Event(K2760_EV_CALL_CANCELLED);
-  EXPECT_EQ(TelLogRows(database_).at(0).tel, QString::fromLatin1(kCaller));
+  EXPECT_EQ(TelLogRows(app_.database).at(0).tel, QString::fromLatin1(kCaller));
 }
 
 TEST_F(CallControllerTest, ChineseTextsFollowTheLanguage) {
-  settings_.language = 0;
+  app_.settings.language = 0;
   Ring("");
   EXPECT_EQ(controller_.Label(), QStringLiteral("请接听来电!"));
   Event(K2760_EV_CALL_CANCELLED);
   EXPECT_EQ(controller_.Label(), QStringLiteral("通话结束"));
-  EXPECT_EQ(TelLogRows(database_).at(0).tel, QStringLiteral("未知呼叫"));
+  EXPECT_EQ(TelLogRows(app_.database).at(0).tel, QStringLiteral("未知呼叫"));
 }
 
 TEST_F(CallControllerTest, SignalsTellThePageTheWholeCall) {
@@ -429,9 +420,9 @@ TEST_F(CallControllerTest, SignalsTellThePageTheWholeCall) {
   controller_.Dial(QStringLiteral("55"));
   Event(K2760_EV_REMOTE_ALERTING);
   Event(K2760_EV_CALL_CONNECTED);
-  clock_.Advance(2500);
+  app_.clock.Advance(2500);
   Event(K2760_EV_CALL_ENDED);
-  clock_.Advance(5000);
+  app_.clock.Advance(5000);
 
   EXPECT_EQ(phases, (std::vector<Phase>{Phase::kEntering, Phase::kConversation, Phase::kIdle}));
   EXPECT_EQ(labels, (QStringList{"Calling...", "00:00:00", "00:00:01", "00:00:02", "End call"}));
@@ -445,7 +436,7 @@ TEST_F(CallControllerTest, SignalsTellThePageTheWholeCall) {
 
 TEST_F(CallControllerTest, CallTimerCountsHoursAndSurvivesLateTicks) {
   Connected();
-  clock_.Advance(3 * 3600'000 + 25 * 60'000 + 7'000);
+  app_.clock.Advance(3 * 3600'000 + 25 * 60'000 + 7'000);
   EXPECT_EQ(controller_.Label(), QStringLiteral("03:25:07"));
   EXPECT_EQ(controller_.CallSeconds(), 3 * 3600 + 25 * 60 + 7);
 }
@@ -460,7 +451,7 @@ TEST_F(CallControllerTest, KeysAppendWithTheirKeyTones) {
   EXPECT_EQ(card_.sent,
             (std::vector<std::string>{"TONE 0,0,1", "TONE 0,0,10", "TONE 0,0,11", "TONE 0,0,0"}));
 
-  settings_.dialDeclare = 0;
+  app_.settings.dialDeclare = 0;
   card_.sent.clear();
   EXPECT_TRUE(controller_.KeyPress(u'9'));
   EXPECT_EQ(controller_.Digits(), QStringLiteral("1*#09"));
@@ -489,20 +480,20 @@ TEST_F(CallControllerTest, RefusesOtherCharacters) {
 
 TEST_F(CallControllerTest, RefusesKeysWhileOnlineWithItsMessage) {
   for (int language : {1, 0}) {
-    settings_.language = language;
-    state_.modemState = kModemOnline;
+    app_.settings.language = language;
+    app_.state.modemState = kModemOnline;
     EXPECT_FALSE(controller_.KeyPress(u'1'));
   }
-  EXPECT_EQ(prompter_.messages,
+  EXPECT_EQ(app_.prompter.messages,
             (QStringList{"Please disconnect to the internet first!", "请先断开网络连接!"}));
   EXPECT_TRUE(controller_.Digits().isEmpty());
   EXPECT_TRUE(card_.sent.empty());
 }
 
 TEST_F(CallControllerTest, RefusesKeysWhileRingingOrSendingMessages) {
-  state_.modemState = kModemSending;
+  app_.state.modemState = kModemSending;
   EXPECT_FALSE(controller_.KeyPress(u'1'));
-  state_.modemState = kModemReady;
+  app_.state.modemState = kModemReady;
   Ring();
   EXPECT_FALSE(controller_.KeyPress(u'1'));
   EXPECT_TRUE(controller_.Digits().isEmpty());
@@ -616,9 +607,9 @@ TEST_F(CallControllerTest, DialIsRefusedInTheWrongStateWithNothingSent) {
       {"ringing", kModemReady, true, "A call is in progress.", false},
   };
   for (const Case& c : cases) {
-    state_.modemState = kModemReady;
+    app_.state.modemState = kModemReady;
     if (c.ringing) Ring();
-    state_.modemState = c.modemState;
+    app_.state.modemState = c.modemState;
     card_.sent.clear();
     const auto outcome = Outcome([&](CallDone done) { controller_.Dial(kNumber, done); });
     ASSERT_TRUE(outcome) << c.name;
@@ -626,16 +617,16 @@ TEST_F(CallControllerTest, DialIsRefusedInTheWrongStateWithNothingSent) {
     EXPECT_EQ(outcome->message, c.message) << c.name;
     EXPECT_EQ(outcome->boxed, c.boxed) << c.name;
     EXPECT_TRUE(card_.sent.empty()) << c.name;
-    EXPECT_EQ(state_.modemState, c.modemState) << c.name;
+    EXPECT_EQ(app_.state.modemState, c.modemState) << c.name;
     if (c.ringing) Event(K2760_EV_CALL_CANCELLED);
   }
-  EXPECT_TRUE(prompter_.messages.isEmpty()) << "a caller with `done` is told, not the prompter";
+  EXPECT_TRUE(app_.prompter.messages.isEmpty()) << "a caller with `done` is told, not the prompter";
 }
 
 TEST_F(CallControllerTest, DialButtonWhileOnlineShowsTheMessage) {
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   controller_.Dial(kNumber);
-  EXPECT_EQ(prompter_.messages, QStringList{"Please disconnect to the internet first!"});
+  EXPECT_EQ(app_.prompter.messages, QStringList{"Please disconnect to the internet first!"});
   EXPECT_TRUE(card_.sent.empty());
 }
 
@@ -661,28 +652,28 @@ TEST_F(CallControllerTest, NetworkIsAskedUpToThreeTimes) {
     EXPECT_EQ(card_.sent, c.sent);
     if (c.dialled) {
       EXPECT_EQ(outcome->kind, CallOutcome::Kind::kDone);
-      EXPECT_EQ(state_.modemState, kModemInCall);
+      EXPECT_EQ(app_.state.modemState, kModemInCall);
       EXPECT_EQ(controller_.Label(), QStringLiteral("Calling..."));
       Event(K2760_EV_CALL_CANCELLED);
     } else {
       EXPECT_EQ(outcome->kind, CallOutcome::Kind::kRefused);
       EXPECT_EQ(outcome->message, QStringLiteral("Net busy,try again after 5 sec."));
       EXPECT_TRUE(outcome->boxed);
-      EXPECT_EQ(state_.modemState, kModemReady);
+      EXPECT_EQ(app_.state.modemState, kModemReady);
       EXPECT_FALSE(controller_.HasCall());
       EXPECT_EQ(controller_.Digits(), QString::fromLatin1(kNumber)) << "kept for another try";
     }
   }
-  EXPECT_EQ(TelLogRows(database_).size(), 3u) << "one row for each call dialled";
+  EXPECT_EQ(TelLogRows(app_.database).size(), 3u) << "one row for each call dialled";
 }
 
 TEST_F(CallControllerTest, NetBusyButtonShowsItsMessageInBothLanguages) {
   for (int language : {1, 0}) {
-    settings_.language = language;
+    app_.settings.language = language;
     card_.services = {0, 0, 0};
     controller_.Dial(kNumber);
   }
-  EXPECT_EQ(prompter_.messages,
+  EXPECT_EQ(app_.prompter.messages,
             (QStringList{"Net busy,try again after 5 sec.", "网络忙,请5秒后再试."}));
 }
 
@@ -691,7 +682,7 @@ TEST_F(CallControllerTest, DialTheCardRefusesChangesNothingAndMayBeRetried) {
   auto outcome = Outcome([&](CallDone done) { controller_.Dial(kNumber, done); });
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->kind, CallOutcome::Kind::kFailed);
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
   EXPECT_FALSE(controller_.HasCall());
   EXPECT_NE(controller_.Label(), QStringLiteral("Calling..."));
 
@@ -700,46 +691,46 @@ TEST_F(CallControllerTest, DialTheCardRefusesChangesNothingAndMayBeRetried) {
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->kind, CallOutcome::Kind::kDone);
   EXPECT_TRUE(controller_.HasCall());
-  EXPECT_TRUE(TelLogRows(database_).empty());
+  EXPECT_TRUE(TelLogRows(app_.database).empty());
 }
 
 TEST_F(CallControllerTest, CallIsSeenFromTheMomentItIsDialledOrAnswered) {
-  queue_.hold = true;
+  app_.queue.hold = true;
   controller_.Dial(kNumber);
-  EXPECT_EQ(state_.modemState, kModemInCall) << "while the card dials";
+  EXPECT_EQ(app_.state.modemState, kModemInCall) << "while the card dials";
   EXPECT_TRUE(controller_.Busy());
   auto second = Outcome([&](CallDone done) { controller_.Dial(QStringLiteral("10086"), done); });
   ASSERT_TRUE(second);
   EXPECT_EQ(second->kind, CallOutcome::Kind::kRefused);
   EXPECT_FALSE(controller_.KeyPress(u'1'));
-  queue_.Release();
+  app_.queue.Release();
   EXPECT_EQ(card_.sent, (std::vector<std::string>{"CDMA", "CDV 13800138000"}));
   Event(K2760_EV_CALL_CANCELLED);
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 
   Ring();
-  EXPECT_EQ(state_.modemState, kModemReady) << "a ring alone is no call yet";
-  queue_.hold = true;
+  EXPECT_EQ(app_.state.modemState, kModemReady) << "a ring alone is no call yet";
+  app_.queue.hold = true;
   controller_.Answer();
-  EXPECT_EQ(state_.modemState, kModemInCall) << "while the card answers";
-  queue_.Release();
+  EXPECT_EQ(app_.state.modemState, kModemInCall) << "while the card answers";
+  app_.queue.Release();
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kConversation);
 }
 
 TEST_F(CallControllerTest, CallerGivingUpWhileTheAnswerIsUnderwayIsMissed) {
   Ring();
-  queue_.hold = true;
+  app_.queue.hold = true;
   std::optional<CallOutcome> outcome;
   controller_.Answer([&](const CallOutcome& o) { outcome = o; });
   Event(K2760_EV_CALL_CANCELLED);
-  queue_.Release();
+  app_.queue.Release();
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->kind, CallOutcome::Kind::kFailed);
   EXPECT_EQ(outcome->message, QStringLiteral("The call ended before it was answered."));
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kIdle);
-  EXPECT_EQ(state_.modemState, kModemReady);
-  ASSERT_EQ(TelLogRows(database_).size(), 1u);
-  EXPECT_EQ(TelLogRows(database_)[0].errCode, 201);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
+  ASSERT_EQ(TelLogRows(app_.database).size(), 1u);
+  EXPECT_EQ(TelLogRows(app_.database)[0].errCode, 201);
 }
 
 TEST_F(CallControllerTest, HangUpTheCardRefusesKeepsTheCall) {
@@ -749,13 +740,13 @@ TEST_F(CallControllerTest, HangUpTheCardRefusesKeepsTheCall) {
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->kind, CallOutcome::Kind::kFailed);
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kConversation);
-  EXPECT_EQ(state_.modemState, kModemInCall);
-  EXPECT_TRUE(TelLogRows(database_).empty());
+  EXPECT_EQ(app_.state.modemState, kModemInCall);
+  EXPECT_TRUE(TelLogRows(app_.database).empty());
 
   Ring(kOtherCaller);
   Event(K2760_EV_CALL_ENDED);
-  ASSERT_EQ(TelLogRows(database_).size(), 1u);
-  EXPECT_EQ(TelLogRows(database_)[0].action, 1);
+  ASSERT_EQ(TelLogRows(app_.database).size(), 1u);
+  EXPECT_EQ(TelLogRows(app_.database)[0].action, 1);
 }
 
 TEST_F(CallControllerTest, RejectTheCardRefusesLeavesTheCallRinging) {
@@ -764,9 +755,9 @@ TEST_F(CallControllerTest, RejectTheCardRefusesLeavesTheCallRinging) {
   controller_.HangUp();
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kRinging);
   Event(K2760_EV_CALL_CANCELLED);
-  ASSERT_EQ(TelLogRows(database_).size(), 1u);
-  EXPECT_EQ(TelLogRows(database_)[0].action, 2) << "not rejected: the refusal did not happen";
-  EXPECT_EQ(TelLogRows(database_)[0].errCode, 201);
+  ASSERT_EQ(TelLogRows(app_.database).size(), 1u);
+  EXPECT_EQ(TelLogRows(app_.database)[0].action, 2) << "not rejected: the refusal did not happen";
+  EXPECT_EQ(TelLogRows(app_.database)[0].errCode, 201);
 }
 
 TEST_F(CallControllerTest, HangUpWithOnlyDigitsClearsThemAndHangsNothingUp) {
@@ -781,12 +772,12 @@ TEST_F(CallControllerTest, HangUpWithOnlyDigitsClearsThemAndHangsNothingUp) {
 }
 
 TEST_F(CallControllerTest, RowKeepsTheCallsStartWhenTheCardClockIsUnknown) {
-  state_.cardClock.Clear();
+  app_.state.cardClock.Clear();
   Ring();
-  clock_.Advance(30'000);
+  app_.clock.Advance(30'000);
   Event(K2760_EV_CALL_CANCELLED);
-  ASSERT_EQ(TelLogRows(database_).size(), 1u);
-  EXPECT_EQ(TelLogRows(database_)[0].date, QStringLiteral("24-03-15 10:00:00"));
+  ASSERT_EQ(TelLogRows(app_.database).size(), 1u);
+  EXPECT_EQ(TelLogRows(app_.database)[0].date, QStringLiteral("24-03-15 10:00:00"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -796,7 +787,7 @@ class CallCommandsTest : public CallFixture {
  protected:
   void SetUp() override {
     CallFixture::SetUp();
-    RegisterCallCommands(registry_, controller_, context_);
+    RegisterCallCommands(registry_, controller_, app_.context);
   }
 
   CommandReply Run(const char* name, QStringList arguments = {}) {
@@ -829,7 +820,7 @@ TEST_F(CallCommandsTest, Table) {
     std::vector<std::string> sent;
   };
   const auto nothing = [] {};
-  const auto online = [this] { state_.modemState = kModemOnline; };
+  const auto online = [this] { app_.state.modemState = kModemOnline; };
   const auto ringing = [this] { Ring(); };
   const auto connected = [this] {
     Connected();
@@ -853,7 +844,7 @@ TEST_F(CallCommandsTest, Table) {
        "Not a phone number", none},
       {"call online", online, "call", {kNumber}, kCommandRefused, "",
        "Please disconnect to the internet first!", none},
-      {"call not ready", [this] { state_.modemState = kModemNoCard; }, "call",
+      {"call not ready", [this] { app_.state.modemState = kModemNoCard; }, "call",
        {kNumber}, kCommandRefused, "", "The card is not ready.", none},
       {"call in a call", connected, "call", {"10086"}, kCommandRefused, "",
        "A call is in progress.", none},
@@ -897,7 +888,7 @@ TEST_F(CallCommandsTest, Table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     card_ = ScriptedCard{};
-    state_.modemState = kModemReady;
+    app_.state.modemState = kModemReady;
     // Ends whatever the previous case left on the line.
     Event(K2760_EV_CALL_ENDED);
     controller_.ClearNumber();
@@ -913,20 +904,20 @@ TEST_F(CallCommandsTest, Table) {
     }
     EXPECT_EQ(card_.sent, c.sent);
   }
-  EXPECT_TRUE(prompter_.messages.isEmpty()) << "messages became error lines";
+  EXPECT_TRUE(app_.prompter.messages.isEmpty()) << "messages became error lines";
 }
 
 TEST_F(CallCommandsTest, RejectedByCommandIsOneRejectedRow) {
   Ring();
   EXPECT_EQ(Run("hangup").status, kCommandDone);
-  EXPECT_EQ(TelLogRows(database_),
+  EXPECT_EQ(TelLogRows(app_.database),
             (std::vector<Row>{{"24-03-15 09:00:00", kCaller, 3, 0, 0}}));
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 }
 
 TEST_F(CallCommandsTest, ErrorLinesFollowTheLanguage) {
-  settings_.language = 0;
-  state_.modemState = kModemOnline;
+  app_.settings.language = 0;
+  app_.state.modemState = kModemOnline;
   const CommandReply reply = Run("call", {kNumber});
   EXPECT_EQ(reply.errors, QStringList{"请先断开网络连接!"});
 }
@@ -938,14 +929,10 @@ class SimulatedCallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim_.Start());
-    const int32_t params[2] = {3, 5000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(sim_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), K2760_OK);
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(sim_.OpenPort(library_, 5000));
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
     ASSERT_EQ(bridge_.Register(library_), 1);
     QObject::connect(&bridge_, &CardEventBridge::cardEvent,
                      [this](int code, qintptr) { seen_.push_back(code); });
@@ -953,7 +940,7 @@ class SimulatedCallTest : public ::testing::Test {
     RouteCallEvents(dispatch_, controller_);
   }
   void TearDown() override {
-    queue_.Stop();
+    app_.queue.Stop();
     bridge_.Unregister();
     library_.ClosePort();
   }
@@ -976,19 +963,12 @@ class SimulatedCallTest : public ::testing::Test {
   testing::ScopedTimeZone zone_{"UTC"};
   testing::SimulatedCardRoot sim_;
   const CardLibrary& library_ = ProgramCardLibrary();
-  QTemporaryDir dir_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
-  ThreadCardQueue queue_{library_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
+  testing::BasicLogicContext<ThreadCardQueue> app_{
+      library_, testing::ScriptedPrompter::Unscripted::kFail};
   testing::RecordingDispatchHost host_;
-  EventDispatch dispatch_{context_, host_};
+  EventDispatch dispatch_{app_.context, host_};
   CardEventBridge bridge_;
-  CallController controller_{context_};
+  CallController controller_{app_.context};
   std::vector<int> seen_;
 };
 
@@ -997,22 +977,22 @@ TEST_F(SimulatedCallTest, DialledCallAnsweredAndEndedByTheFarEndIsOneRow) {
   controller_.Dial(QString::fromLatin1(kNumber), [&](const CallOutcome& o) { dialled = o; });
   ASSERT_TRUE(SpinUntil([&] { return dialled.has_value(); }));
   ASSERT_EQ(dialled->kind, CallOutcome::Kind::kDone) << dialled->message.toStdString();
-  EXPECT_EQ(state_.modemState, kModemInCall);
+  EXPECT_EQ(app_.state.modemState, kModemInCall);
   EXPECT_NE(SimCall().find("\"number\":\"13800138000\""), std::string::npos) << SimCall();
   ASSERT_TRUE(SpinUntil([&] { return Seen(K2760_EV_REMOTE_ALERTING); }));
   EXPECT_EQ(controller_.Label(), QStringLiteral("Calling..."));
 
   Control("answer");
   ASSERT_TRUE(SpinUntil([&] { return controller_.CurrentPhase() == Phase::kConversation; }));
-  clock_.Advance(3000);
+  app_.clock.Advance(3000);
   EXPECT_EQ(controller_.Label(), QStringLiteral("00:00:03"));
 
   Control("hangup");
-  ASSERT_TRUE(SpinUntil([&] { return !TelLogRows(database_).empty(); }));
-  EXPECT_EQ(TelLogRows(database_),
+  ASSERT_TRUE(SpinUntil([&] { return !TelLogRows(app_.database).empty(); }));
+  EXPECT_EQ(TelLogRows(app_.database),
             (std::vector<Row>{{"24-03-15 10:00:00", kNumber, 1, 0, 3}}));
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kIdle);
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 }
 
 TEST_F(SimulatedCallTest, RingAnsweredThenEndedByTheFarEndIsOneRow) {
@@ -1024,11 +1004,11 @@ TEST_F(SimulatedCallTest, RingAnsweredThenEndedByTheFarEndIsOneRow) {
   ASSERT_TRUE(SpinUntil([&] { return answered.has_value(); }));
   ASSERT_EQ(answered->kind, CallOutcome::Kind::kDone);
   EXPECT_TRUE(SimCallIs("connected"));
-  clock_.Advance(2000);
+  app_.clock.Advance(2000);
   Control("hangup");
-  ASSERT_TRUE(SpinUntil([&] { return !TelLogRows(database_).empty(); }));
-  EXPECT_EQ(TelLogRows(database_), (std::vector<Row>{{"24-03-15 10:00:00", kCaller, 2, 0, 2}}));
-  EXPECT_EQ(state_.modemState, kModemReady);
+  ASSERT_TRUE(SpinUntil([&] { return !TelLogRows(app_.database).empty(); }));
+  EXPECT_EQ(TelLogRows(app_.database), (std::vector<Row>{{"24-03-15 10:00:00", kCaller, 2, 0, 2}}));
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 }
 
 // The library reports every hang-up of ours as an ended call too: still one row, a rejected one.
@@ -1040,15 +1020,15 @@ TEST_F(SimulatedCallTest, RejectedRingIsOneRejectedRow) {
   ASSERT_TRUE(SpinUntil([&] { return rejected.has_value() && Seen(K2760_EV_CALL_ENDED); }));
   EXPECT_EQ(rejected->kind, CallOutcome::Kind::kDone);
   EXPECT_TRUE(SimCallIs("idle"));
-  EXPECT_EQ(TelLogRows(database_), (std::vector<Row>{{"24-03-15 10:00:00", kCaller, 3, 0, 0}}));
+  EXPECT_EQ(TelLogRows(app_.database), (std::vector<Row>{{"24-03-15 10:00:00", kCaller, 3, 0, 0}}));
 }
 
 TEST_F(SimulatedCallTest, RingTheCallerGivesUpOnIsMissed) {
   Control("ring");
   ASSERT_TRUE(SpinUntil([&] { return controller_.CurrentPhase() == Phase::kRinging; }));
   Control("hangup");
-  ASSERT_TRUE(SpinUntil([&] { return !TelLogRows(database_).empty(); }));
-  EXPECT_EQ(TelLogRows(database_),
+  ASSERT_TRUE(SpinUntil([&] { return !TelLogRows(app_.database).empty(); }));
+  EXPECT_EQ(TelLogRows(app_.database),
             (std::vector<Row>{{"24-03-15 10:00:00", "Unknown Call", 2, 201, 0}}));
   EXPECT_EQ(controller_.CurrentPhase(), Phase::kIdle);
 }

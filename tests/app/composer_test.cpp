@@ -13,22 +13,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 namespace k2760 {
 namespace {
 
 class ComposerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
+    app_.clock.SetNow(QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5), Qt::UTC));
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
   }
   QStringList Drafts() {
     QStringList drafts;
     std::unique_ptr<Recordset> rows =
-        database_.Query("SELECT dtDate, cContent FROM DrafSmsLog ORDER BY id");
+        app_.database.Query("SELECT dtDate, cContent FROM DrafSmsLog ORDER BY id");
     for (; rows && !rows->IsEof(); rows->MoveNext())
       drafts << rows->GetRow(2).join(QLatin1Char('|'));
     return drafts;
@@ -36,18 +34,10 @@ class ComposerTest : public ::testing::Test {
 
   testing::ScopedTimeZone zone_{"UTC"};
   CardLibrary library_;
-  QTemporaryDir dir_;
-  Database database_;
-  ManualClock clock_{QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5), Qt::UTC)};
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  SendEngine engine_{context_};
-  Mailbox mailbox_{database_};
-  Composer composer_{context_, engine_, mailbox_};
+  testing::LogicContext app_{library_, testing::ScriptedPrompter::Unscripted::kFail};
+  SendEngine engine_{app_.context};
+  Mailbox mailbox_{app_.database};
+  Composer composer_{app_.context, engine_, mailbox_};
 };
 
 TEST_F(ComposerTest, LengthLabelCountsGbkBytes) {
@@ -64,9 +54,9 @@ TEST_F(ComposerTest, LengthLabelCountsGbkBytes) {
   };
   for (const Case& c : cases) {
     composer_.SetContent(c.content);
-    settings_.language = 1;
+    app_.settings.language = 1;
     EXPECT_EQ(composer_.LengthLabel(), QString::fromUtf8(c.english));
-    settings_.language = 0;
+    app_.settings.language = 0;
     EXPECT_EQ(composer_.LengthLabel(), QString::fromUtf8(c.chinese));
   }
 }
@@ -74,7 +64,7 @@ TEST_F(ComposerTest, LengthLabelCountsGbkBytes) {
 TEST_F(ComposerTest, RecipientCountCountsLinesThatHoldSomething) {
   composer_.SetRecipients(QStringLiteral("10086\r\n\r\n12\r\n  \n13800138000"));
   EXPECT_EQ(composer_.RecipientCountLabel(), QStringLiteral("3 phone"));
-  settings_.language = 0;
+  app_.settings.language = 0;
   EXPECT_EQ(composer_.RecipientCountLabel(), QStringLiteral("3 个电话"));
 }
 
@@ -94,15 +84,15 @@ TEST_F(ComposerTest, OpeningATextDropsItsTrailingBlanks) {
 TEST_F(ComposerTest, DraftBeforeTheCardClockIsKnownIsDatedByThePc) {
   composer_.SetContent(QStringLiteral("It's 'quoted', 中文"));
   composer_.SaveDraft();
-  EXPECT_EQ(prompter_.messages, QStringList{"Save message success"});
+  EXPECT_EQ(app_.prompter.messages, QStringList{"Save message success"});
   EXPECT_EQ(Drafts(), QStringList{QStringLiteral("26-12-13 09:30:05|It's 'quoted', 中文")});
 }
 
 TEST_F(ComposerTest, DraftIsDatedByTheCardClock) {
-  state_.cardClock.Set(
+  app_.state.cardClock.Set(
       QDateTime(QDate(2026, 12, 12), QTime(23, 59, 58), Qt::UTC).toSecsSinceEpoch(),
-      clock_.ElapsedMs());
-  clock_.Advance(3000);
+      app_.clock.ElapsedMs());
+  app_.clock.Advance(3000);
   composer_.SetContent(QStringLiteral("late"));
   composer_.SaveDraft();
   EXPECT_EQ(Drafts(), QStringList{QStringLiteral("26-12-13 00:00:01|late")});
@@ -110,13 +100,13 @@ TEST_F(ComposerTest, DraftIsDatedByTheCardClock) {
 
 TEST_F(ComposerTest, EmptyDraftIsRefusedAndAFailedInsertSaysSo) {
   composer_.SaveDraft();
-  EXPECT_EQ(prompter_.messages, QStringList{"Please input content before send!"});
-  ASSERT_EQ(database_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON DrafSmsLog BEGIN "
-                              "SELECT RAISE(ABORT, 'refused'); END"),
+  EXPECT_EQ(app_.prompter.messages, QStringList{"Please input content before send!"});
+  ASSERT_EQ(app_.database.Execute("CREATE TRIGGER refuse BEFORE INSERT ON DrafSmsLog BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"),
             0);
   composer_.SetContent(QStringLiteral("kept"));
   composer_.SaveDraft();
-  EXPECT_EQ(prompter_.messages.last(), QStringLiteral("Save message false!"));
+  EXPECT_EQ(app_.prompter.messages.last(), QStringLiteral("Save message false!"));
   EXPECT_EQ(composer_.Content(), QStringLiteral("kept"));
   EXPECT_TRUE(Drafts().isEmpty());
 }

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstdio>
 #include <deque>
 
@@ -54,10 +52,9 @@ struct RecordingComposer final : ComposerRecipients {
 class ContactBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
     card_.At_RDPB = [](int32_t, int32_t index, PbEntry* entry) {
       entry->index = index;
       std::snprintf(entry->number, sizeof entry->number, "%s", index == 0 ? "10086" : "EMPTY");
@@ -76,21 +73,13 @@ class ContactBrowserTest : public ::testing::Test {
     return names;
   }
 
-  QTemporaryDir dir_;
-  Database database_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
   CardLibrary card_;
-  HeldCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
-  ContactStore store_{context_};
+  testing::BasicLogicContext<HeldCardQueue> app_{card_};
+  ContactStore store_{app_.context};
   FeatureLinks links_;
   RecordingComposer composer_;
   int stored_ = 0;
-  ContactBrowser browser_{context_, links_, store_, [this] { ++stored_; }};
+  ContactBrowser browser_{app_.context, links_, store_, [this] { ++stored_; }};
 };
 
 TEST_F(ContactBrowserTest, ABookReadOvertakenByAnotherPlaceIsDropped) {
@@ -99,13 +88,13 @@ TEST_F(ContactBrowserTest, ABookReadOvertakenByAnotherPlaceIsDropped) {
   EXPECT_EQ(browser_.StatusText(), QStringLiteral("Reading UIM Card: 0 / 250"));
   browser_.ShowPlace(StoragePlace::kPc);
   EXPECT_EQ(Names(), QStringList{"On PC"});
-  queue_.RunAll();
+  app_.queue.RunAll();
   EXPECT_EQ(browser_.Place(), StoragePlace::kPc);
   EXPECT_EQ(Names(), QStringList{"On PC"}) << "a card row never enters the PC list";
   EXPECT_EQ(browser_.StatusText(), QStringLiteral("PC: 1"));
 
   browser_.ShowPlace(StoragePlace::kUim);
-  queue_.RunAll();
+  app_.queue.RunAll();
   EXPECT_EQ(Names(), QStringList{"On Card"});
   EXPECT_EQ(browser_.StatusText(), QStringLiteral("UIM Card: 1 / 250"));
 }
@@ -126,26 +115,27 @@ TEST_F(ContactBrowserTest, SaveNumberFormStoresNothingWithoutANumber) {
   bool saved = true;
   browser_.SaveCopy(typed, StoragePlace::kCard, [&](bool ok) { saved = ok; });
   EXPECT_FALSE(saved);
-  EXPECT_EQ(prompter_.messages, QStringList{"Please input the phone number!"});
+  EXPECT_EQ(app_.prompter.messages, QStringList{"Please input the phone number!"});
   EXPECT_EQ(store_.Pc().Count(), 1);
   EXPECT_EQ(stored_, 0);
 
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   typed.mobile = QStringLiteral("13800138000");
   browser_.SaveCopy(typed, StoragePlace::kUim, [&](bool ok) { saved = ok; });
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(prompter_.messages.last().startsWith(QStringLiteral("You are surfing the internet now!")));
+  EXPECT_TRUE(app_.prompter.messages.last().startsWith(
+      QStringLiteral("You are surfing the internet now!")));
 }
 
 TEST_F(ContactBrowserTest, MessageGoesToTheComposerOnlyWhenTheCardIsFree) {
-  state_.modemState = kModemSending;
+  app_.state.modemState = kModemSending;
   browser_.MessageTo(QStringLiteral("13800138000"));
   EXPECT_TRUE(composer_.numbers.isEmpty());
-  EXPECT_TRUE(prompter_.messages.isEmpty());
-  state_.modemState = kModemOnline;
+  EXPECT_TRUE(app_.prompter.messages.isEmpty());
+  app_.state.modemState = kModemOnline;
   browser_.MessageTo(QStringLiteral("13800138000"));
-  EXPECT_EQ(prompter_.messages, QStringList{"Please disconnect to the internet first!"});
-  state_.modemState = kModemReady;
+  EXPECT_EQ(app_.prompter.messages, QStringList{"Please disconnect to the internet first!"});
+  app_.state.modemState = kModemReady;
   browser_.MessageTo(QStringLiteral(" 13800138000 "));
   browser_.MessageTo(QStringLiteral("  "));
   EXPECT_EQ(composer_.numbers, QStringList{"13800138000"});

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -28,15 +27,11 @@ class ContactCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(card_.Start());
-    const int32_t params[2] = {3, 2000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(card_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), 1);
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    state_.modemState = kModemReady;
-    RegisterContactCommands(registry_, store_, context_, [this](int) { ++changes_; });
+    ASSERT_TRUE(card_.OpenPort(library_, 2000));
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
+    RegisterContactCommands(registry_, store_, app_.context, [this](int) { ++changes_; });
   }
   void TearDown() override { library_.ClosePort(); }
 
@@ -58,20 +53,12 @@ class ContactCommandsTest : public ::testing::Test {
     const std::size_t to = state.find("\"call\"", from);
     return from == std::string::npos ? state : state.substr(from, to - from);
   }
-  QString File(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  QString File(const char* name) const { return app_.dir.filePath(QString::fromLatin1(name)); }
 
   SimulatedCardRoot card_;
   const CardLibrary& library_ = ProgramCardLibrary();
-  QTemporaryDir dir_;
-  Database database_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  ContactStore store_{context_};
+  testing::LogicContext app_{library_};
+  ContactStore store_{app_.context};
   CommandRegistry registry_;
   int changes_ = 0;
 };
@@ -119,7 +106,7 @@ TEST_F(ContactCommandsTest, FullBookTakesNothingAndSaysSo) {
 
 TEST_F(ContactCommandsTest, UimBookBehindItsPinIsRefusedClearly) {
   Control("pin 1234");
-  state_.modemState = kModemPinNeeded;  // what start-up finds on this card
+  app_.state.modemState = kModemPinNeeded;  // what start-up finds on this card
   QFile file(File("one.vcf"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Li Lei\r\nTEL:13800138000\r\nEND:VCARD\r\n");
@@ -158,9 +145,9 @@ TEST_F(ContactCommandsTest, RelativeFileIsTheCallersFile) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("Name,Mobile\nLi Lei,13800138000\n");
   file.close();
-  EXPECT_EQ(Run({"import", QStringLiteral("friends.csv")}, dir_.path()).status, kCommandDone);
+  EXPECT_EQ(Run({"import", QStringLiteral("friends.csv")}, app_.dir.path()).status, kCommandDone);
   EXPECT_EQ(store_.Pc().Count(), 1);
-  EXPECT_EQ(Run({"export", QStringLiteral("out.vcf")}, dir_.path()).status, kCommandDone);
+  EXPECT_EQ(Run({"export", QStringLiteral("out.vcf")}, app_.dir.path()).status, kCommandDone);
   EXPECT_TRUE(QFile::exists(File("out.vcf")));
 }
 

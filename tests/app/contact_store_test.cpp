@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -113,10 +111,9 @@ Contact PcContact(const char* name, const char* mobile, const char* group = "Fri
 class ContactStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
   }
 
   PlaceContents Load(StoragePlace place, int group = kAllGroups) {
@@ -147,23 +144,15 @@ class ContactStoreTest : public ::testing::Test {
     return Save(PcContact(name, mobile, group)).second.key;
   }
 
-  QTemporaryDir dir_;
-  Database database_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
   FakeBooks fake_;
   CardLibrary card_ = FakeLibrary(fake_);
-  SyncCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
-  ContactStore store_{context_};
+  testing::LogicContext app_{card_};
+  ContactStore store_{app_.context};
 };
 
 TEST_F(ContactStoreTest, PcKeysAreGivenInsideTheInsertUnderTwoWriters) {
   constexpr int kEach = 150;
-  const QString path = dir_.filePath(QStringLiteral("k2760.db"));
+  const QString path = app_.dir.filePath(QStringLiteral("k2760.db"));
   auto writer = [&path](int id, std::vector<int>* keys) {
     Database database;
     ASSERT_EQ(database.Open(path), 0);
@@ -303,7 +292,7 @@ TEST_F(ContactStoreTest, CardBookIsReadWholeInStretchesWithProgress) {
 TEST_F(ContactStoreTest, BookThatCannotBeReadSaysWhyInsteadOfNoRecord) {
   fake_.Put(StoragePlace::kUim, 3, "10086", "Service");
   for (ModemStateValue locked : {kModemPinNeeded, kModemPukNeeded}) {
-    state_.modemState = locked;
+    app_.state.modemState = locked;
     const PlaceContents contents = Load(StoragePlace::kUim);
     EXPECT_EQ(contents.outcome.kind, StoreOutcome::Kind::kRefused);
     EXPECT_EQ(contents.outcome.message, QStringLiteral("PIN locked.Please open PIN first!"));
@@ -314,10 +303,10 @@ TEST_F(ContactStoreTest, BookThatCannotBeReadSaysWhyInsteadOfNoRecord) {
   }
   EXPECT_TRUE(fake_.commands.empty()) << "nothing was sent to the card";
 
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   EXPECT_EQ(Load(StoragePlace::kCard).outcome.message, QStringLiteral("Please disconnect to the internet first!"));
 
-  state_.modemState = kModemReady;
+  app_.state.modemState = kModemReady;
   const std::pair<int32_t, const char*> failures[] = {
       {K2760_TIMEOUT, "did not answer"}, {K2760_PORT_CLOSED, "not connected"}, {K2760_CARD_ERROR, "refused"}};
   for (const auto& [failure, words] : failures) {

@@ -81,27 +81,20 @@ class EventDispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_ = FakeCard{};
-    settings_.bMem = 0;
-    settings_.language = 1;
-    state_.modemState = kModemReady;
+    app_.settings.bMem = 0;
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
     dispatch_.SetPresenceCheck([this] {
       ++presenceChecks_;
       return cardPresent_;
     });
   }
 
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
   FakeCard fake_;
   CardLibrary card_ = FakeLibrary(fake_);
-  HeldCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
+  testing::BasicLogicContext<HeldCardQueue> app_{card_};
   FakeHost host_;
-  EventDispatch dispatch_{context_, host_};
+  EventDispatch dispatch_{app_.context, host_};
   bool cardPresent_ = true;
   int presenceChecks_ = 0;
 };
@@ -119,28 +112,28 @@ TEST_F(EventDispatchTest, PollsSignalAndClockWhenStartedThenEveryFiveSeconds) {
   EXPECT_EQ(fake_.rssiCalls, 1);
   EXPECT_EQ(host_.levels, std::vector<int>{80});
   EXPECT_EQ(fake_.timeCalls, 1);
-  EXPECT_FALSE(state_.cardClock.Known());
+  EXPECT_FALSE(app_.state.cardClock.Known());
   EXPECT_EQ(host_.clockKnown, 0);
 
-  clock_.Advance(4999);
+  app_.clock.Advance(4999);
   EXPECT_EQ(fake_.rssiCalls, 1);
   EXPECT_TRUE(host_.clocks.empty()) << "an unknown clock is not advanced";
 
   fake_.cardTime = 1'700'000'000;
   fake_.rssiResult = -11;  // a failed read keeps the last value
-  clock_.Advance(1);
+  app_.clock.Advance(1);
   EXPECT_EQ(fake_.rssiCalls, 2);
   EXPECT_EQ(host_.levels.back(), 80);
   // The one-second tick due at the same moment may already have counted.
-  const std::int64_t known = state_.cardClock.SecondsAt(clock_.ElapsedMs());
+  const std::int64_t known = app_.state.cardClock.SecondsAt(app_.clock.ElapsedMs());
   EXPECT_GE(known, 1'700'000'000);
   EXPECT_LE(known, 1'700'000'001);
   EXPECT_EQ(host_.clockKnown, 1);
 
-  clock_.Advance(5000);
+  app_.clock.Advance(5000);
   EXPECT_EQ(fake_.timeCalls, 2) << "the clock is read only until it is known";
   EXPECT_EQ(host_.clockKnown, 1);
-  EXPECT_EQ(state_.cardClock.SecondsAt(clock_.ElapsedMs()), known + 5);
+  EXPECT_EQ(app_.state.cardClock.SecondsAt(app_.clock.ElapsedMs()), known + 5);
   EXPECT_EQ(host_.clocks.back(), known + 5);
 }
 
@@ -150,10 +143,10 @@ TEST_F(EventDispatchTest, CardClockKeepsTimeWhenTicksComeLateOrNotAtAll) {
   ASSERT_EQ(host_.clockKnown, 1);
   // A machine too busy for the one-second tick: ten seconds pass without one.
   dispatch_.Stop();
-  clock_.Advance(10'400);
+  app_.clock.Advance(10'400);
   dispatch_.HousekeepingTick();
   EXPECT_EQ(host_.clocks.back(), 1'700'000'010);
-  clock_.Advance(700);
+  app_.clock.Advance(700);
   dispatch_.HousekeepingTick();
   EXPECT_EQ(host_.clocks.back(), 1'700'000'011);
 }
@@ -162,17 +155,17 @@ TEST_F(EventDispatchTest, CardStillBusyGetsNoSecondPollOrEchoOff) {
   fake_.cardTime = 0;
   dispatch_.Start();
   const int rssiCalls = fake_.rssiCalls;
-  queue_.hold = true;
-  clock_.Advance(5000);
-  ASSERT_EQ(queue_.Waiting(), 1u);
-  clock_.Advance(10'000);
-  EXPECT_EQ(queue_.Waiting(), 1u) << "a poll waiting for the card is not joined by another";
+  app_.queue.hold = true;
+  app_.clock.Advance(5000);
+  ASSERT_EQ(app_.queue.Waiting(), 1u);
+  app_.clock.Advance(10'000);
+  EXPECT_EQ(app_.queue.Waiting(), 1u) << "a poll waiting for the card is not joined by another";
 
   for (int line = 0; line < 5; ++line) dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
   dispatch_.OnCardEvent(K2760_EV_CODE_REQUEST, 0);
-  EXPECT_EQ(queue_.Waiting(), 2u) << "a burst of ready lines leads to one echo-off";
+  EXPECT_EQ(app_.queue.Waiting(), 2u) << "a burst of ready lines leads to one echo-off";
 
-  queue_.Release();
+  app_.queue.Release();
   EXPECT_EQ(fake_.rssiCalls, rssiCalls + 1);
   EXPECT_EQ(fake_.echoCalls, std::vector<int32_t>{0});
   dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
@@ -181,17 +174,17 @@ TEST_F(EventDispatchTest, CardStillBusyGetsNoSecondPollOrEchoOff) {
 
 TEST_F(EventDispatchTest, ResultArrivingAfterStopIsDropped) {
   fake_.cardTime = 1'700'000'000;
-  queue_.hold = true;
+  app_.queue.hold = true;
   dispatch_.Start();
   dispatch_.Stop();
-  queue_.Release();
+  app_.queue.Release();
   EXPECT_EQ(host_.clockKnown, 0);
   EXPECT_TRUE(host_.levels.empty());
 }
 
 TEST_F(EventDispatchTest, OnlineOrUnusableCardShowsFullSignalWithoutAsking) {
   for (ModemStateValue modemState : {kModemOnline, kModemNoCard, kModemPinNeeded}) {
-    state_.modemState = modemState;
+    app_.state.modemState = modemState;
     fake_.rssiCalls = 0;
     dispatch_.PollSignalAndClock();
     EXPECT_EQ(fake_.rssiCalls, 0);
@@ -200,27 +193,27 @@ TEST_F(EventDispatchTest, OnlineOrUnusableCardShowsFullSignalWithoutAsking) {
 }
 
 TEST_F(EventDispatchTest, CardReadyCodeRequestAndHoldOff) {
-  state_.modemState = kModemUnknown;
+  app_.state.modemState = kModemUnknown;
   dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
   dispatch_.OnCardEvent(K2760_EV_CODE_REQUEST, 0);
-  EXPECT_EQ(state_.modemState, kModemPukNeeded);
+  EXPECT_EQ(app_.state.modemState, kModemPukNeeded);
   EXPECT_EQ(fake_.echoCalls, (std::vector<int32_t>{0, 0}));
 
   dispatch_.OnCardEvent(K2760_EV_PORT_LOST, 0);
-  EXPECT_EQ(state_.modemState, kModemPukNeeded);
+  EXPECT_EQ(app_.state.modemState, kModemPukNeeded);
   EXPECT_EQ(host_.closed, 0) << "before the window opens start-up reports a lost card";
 
   dispatch_.Start();
   dispatch_.OnCardEvent(K2760_EV_STATUS_TOKEN, 1);
-  EXPECT_TRUE(state_.messageHoldOff);
-  clock_.Advance(29'000);
-  EXPECT_TRUE(state_.messageHoldOff);
+  EXPECT_TRUE(app_.state.messageHoldOff);
+  app_.clock.Advance(29'000);
+  EXPECT_TRUE(app_.state.messageHoldOff);
   dispatch_.OnCardEvent(K2760_EV_STATUS_TOKEN, 1);  // a new token restarts the count-down
-  clock_.Advance(29'000);
-  EXPECT_TRUE(state_.messageHoldOff);
-  clock_.Advance(1'000);
-  EXPECT_FALSE(state_.messageHoldOff);
+  app_.clock.Advance(29'000);
+  EXPECT_TRUE(app_.state.messageHoldOff);
+  app_.clock.Advance(1'000);
+  EXPECT_FALSE(app_.state.messageHoldOff);
 }
 
 TEST_F(EventDispatchTest, RoutesOtherCodesAndFreesCallerTextBlocks) {
@@ -249,27 +242,27 @@ TEST_F(EventDispatchTest, RoutesOtherCodesAndFreesCallerTextBlocks) {
 
 TEST_F(EventDispatchTest, HousekeepingClearsTheMessageIconWhileNothingIsUnread) {
   dispatch_.Start();
-  state_.unreadCount = 2;
-  clock_.Advance(1000);
+  app_.state.unreadCount = 2;
+  app_.clock.Advance(1000);
   EXPECT_TRUE(host_.removed.empty());
-  state_.unreadCount = 0;
-  clock_.Advance(1000);
+  app_.state.unreadCount = 0;
+  app_.clock.Advance(1000);
   EXPECT_EQ(host_.removed, std::vector<int>{kNewMessageIcon});
 }
 
 TEST_F(EventDispatchTest, PresenceIsCheckedThreeSecondsAfterStartThenEveryFour) {
-  const QDateTime start = clock_.Now();
+  const QDateTime start = app_.clock.Now();
   std::vector<qint64> checkedAt;
   dispatch_.SetPresenceCheck([&] {
-    checkedAt.push_back(start.msecsTo(clock_.Now()));
+    checkedAt.push_back(start.msecsTo(app_.clock.Now()));
     return true;
   });
   dispatch_.Start();
-  clock_.Advance(11'000);
+  app_.clock.Advance(11'000);
   // Every fourth second from the third on, and before each signal poll (at once, then every 5 s).
   EXPECT_EQ(checkedAt, (std::vector<qint64>{0, 3000, 5000, 7000, 10000, 11000}));
   EXPECT_EQ(host_.closed, 0);
-  EXPECT_TRUE(prompter_.messages.isEmpty());
+  EXPECT_TRUE(app_.prompter.messages.isEmpty());
 }
 
 TEST_F(EventDispatchTest, PulledOutCardEndsTheProgramWithTheMessage) {
@@ -281,58 +274,58 @@ TEST_F(EventDispatchTest, PulledOutCardEndsTheProgramWithTheMessage) {
     SCOPED_TRACE(c.message);
     fake_ = FakeCard{};
     host_ = FakeHost{};
-    prompter_.messages.clear();
-    settings_.language = c.language;
-    state_.exitRequested = false;
+    app_.prompter.messages.clear();
+    app_.settings.language = c.language;
+    app_.state.exitRequested = false;
     cardPresent_ = true;
     presenceChecks_ = 0;
     dispatch_.Start();
-    clock_.Advance(3000);
+    app_.clock.Advance(3000);
     cardPresent_ = false;
-    clock_.Advance(4000);
-    EXPECT_EQ(prompter_.messages, QStringList{QString::fromUtf8(c.message)});
+    app_.clock.Advance(4000);
+    EXPECT_EQ(app_.prompter.messages, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(host_.connectionEnded, 1);
     EXPECT_EQ(host_.closed, 1);
-    EXPECT_TRUE(state_.exitRequested);
-    EXPECT_TRUE(state_.cardReleased);
+    EXPECT_TRUE(app_.state.exitRequested);
+    EXPECT_TRUE(app_.state.cardReleased);
     EXPECT_EQ(fake_.closePortCalls, 1);
     const int rssiCalls = fake_.rssiCalls;
-    clock_.Advance(60'000);
-    EXPECT_EQ(prompter_.messages.size(), 1) << "all timers stop";
+    app_.clock.Advance(60'000);
+    EXPECT_EQ(app_.prompter.messages.size(), 1) << "all timers stop";
     EXPECT_EQ(fake_.rssiCalls, rssiCalls);
   }
 }
 
 TEST_F(EventDispatchTest, ReadyOrCodeLinesQueuedBeforeGoingOnlineLeaveItOnline) {
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
   dispatch_.OnCardEvent(K2760_EV_CODE_REQUEST, 0);
-  EXPECT_EQ(state_.modemState, kModemOnline);
+  EXPECT_EQ(app_.state.modemState, kModemOnline);
   EXPECT_TRUE(fake_.echoCalls.empty()) << "the port is the data connection's";
 }
 
 TEST_F(EventDispatchTest, PortLostEndsTheProgramAtOnce) {
   dispatch_.Start();
-  clock_.Advance(1000);
+  app_.clock.Advance(1000);
   dispatch_.OnCardEvent(K2760_EV_PORT_LOST, 0);
-  EXPECT_EQ(prompter_.messages, QStringList{"The wireless modem is pull out!"});
+  EXPECT_EQ(app_.prompter.messages, QStringList{"The wireless modem is pull out!"});
   EXPECT_EQ(host_.closed, 1);
   EXPECT_EQ(fake_.closePortCalls, 1);
   cardPresent_ = false;
-  clock_.Advance(10'000);
-  EXPECT_EQ(prompter_.messages.size(), 1) << "told once";
+  app_.clock.Advance(10'000);
+  EXPECT_EQ(app_.prompter.messages.size(), 1) << "told once";
   EXPECT_EQ(host_.closed, 1);
 }
 
 TEST_F(EventDispatchTest, CardGoneBeforeTheSignalPollIsNotAsked) {
   dispatch_.Start();
-  clock_.Advance(4500);  // the presence check at 3 s found the card
+  app_.clock.Advance(4500);  // the presence check at 3 s found the card
   const int rssiCalls = fake_.rssiCalls;
   cardPresent_ = false;
-  clock_.Advance(500);  // the signal poll at 5 s
+  app_.clock.Advance(500);  // the signal poll at 5 s
   EXPECT_EQ(fake_.rssiCalls, rssiCalls);
   EXPECT_EQ(fake_.timeCalls, 1);
-  EXPECT_EQ(prompter_.messages, QStringList{"The wireless modem is pull out!"});
+  EXPECT_EQ(app_.prompter.messages, QStringList{"The wireless modem is pull out!"});
   EXPECT_EQ(host_.closed, 1);
 }
 

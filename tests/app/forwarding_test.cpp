@@ -84,10 +84,7 @@ class ForwardingCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim_.Start());
-    const int32_t params[2] = {3, 5000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(sim_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), K2760_OK);
+    ASSERT_TRUE(sim_.OpenPort(library_, 5000));
   }
   void TearDown() override { library_.ClosePort(); }
 

@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstring>
 #include <map>
 
@@ -23,10 +21,9 @@ namespace {
 class MailboxNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    state_.modemState = kModemReady;
-    settings_.areaCode = QStringLiteral("010");
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.state.modemState = kModemReady;
+    app_.settings.areaCode = QStringLiteral("010");
     uim_[3] = {"13800138000", "Alice"};
     uim_[7] = {"62345678", "\xd5\xc5\xc8\xfd"};  // 张三 in GBK
     uim_[9] = {"10086", "Card name"};
@@ -45,24 +42,17 @@ class MailboxNamesTest : public ::testing::Test {
       return K2760_CARD_ERROR;
     };
     ASSERT_EQ(
-        database_.Execute("INSERT INTO Wab(iSqn,cName,cMobiTel) VALUES (1,'PC name','10086')"), 0);
+        app_.database.Execute("INSERT INTO Wab(iSqn,cName,cMobiTel) VALUES (1,'PC name','10086')"),
+        0);
   }
-  void ReadThrough() { clock_.Advance(10'000); }
+  void ReadThrough() { app_.clock.Advance(10'000); }
 
   std::map<int, std::pair<const char*, const char*>> uim_;
   int reads_ = 0;
   int searches_ = 0;
   CardLibrary library_;
-  QTemporaryDir dir_;
-  Database database_;
-  ManualClock clock_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  NumberLookup lookup_{context_};
+  testing::LogicContext app_{library_};
+  NumberLookup lookup_{app_.context};
 };
 
 TEST_F(MailboxNamesTest, UimPhonebookIsReadOnceInStepsAndPcNamesComeFirst) {
@@ -97,11 +87,11 @@ TEST_F(MailboxNamesTest, RefreshReadsThePhonebookAgain) {
 }
 
 TEST_F(MailboxNamesTest, CardThatCannotBeAskedIsReadWhenItCan) {
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   EXPECT_EQ(lookup_.NameTable()(QStringLiteral("10086")), QStringLiteral("PC name"));
   ReadThrough();
   EXPECT_EQ(reads_, 0);
-  state_.modemState = kModemReady;
+  app_.state.modemState = kModemReady;
   lookup_.NameTable();
   ReadThrough();
   EXPECT_EQ(lookup_.NameTable()(QStringLiteral("13800138000")), QStringLiteral("Alice"));

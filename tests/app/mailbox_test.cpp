@@ -14,17 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 namespace k2760 {
 namespace {
 
 class MailboxTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-  }
+  void SetUp() override { ASSERT_TRUE(app_.OpenDatabase()); }
   // A row dated `second` seconds into the day; returns its id.
   std::int64_t Add(int action, int second, const QString& tel, int operateType = 0,
                    int status = 0) {
@@ -35,8 +30,8 @@ class MailboxTest : public ::testing::Test {
     record.operateType = operateType;
     record.status = status;
     record.content = QStringLiteral("text %1").arg(second);
-    EXPECT_TRUE(MessageLog(database_, clock_).Add(record));
-    return database_.LastInsertId();
+    EXPECT_TRUE(MessageLog(app_.database, app_.clock).Add(record));
+    return app_.database.LastInsertId();
   }
   std::int64_t Unread(int second) {
     return Add(0, second, QStringLiteral("10086"), kUnreadMessage);
@@ -44,20 +39,12 @@ class MailboxTest : public ::testing::Test {
 
   testing::ScopedTimeZone zone_{"UTC"};
   CardLibrary library_;
-  QTemporaryDir dir_;
-  Database database_;
-  ManualClock clock_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  Mailbox mailbox_{database_};
+  testing::LogicContext app_{library_};
+  Mailbox mailbox_{app_.database};
 };
 
 TEST_F(MailboxTest, UnreadCountFollowsTheDatabaseThroughMarkAndDelete) {
-  MailboxActions actions(context_);
+  MailboxActions actions(app_.context);
   std::vector<int> announced;
   QObject::connect(&actions, &MailboxActions::unreadChanged,
                    [&](int unread) { announced.push_back(unread); });
@@ -65,33 +52,33 @@ TEST_F(MailboxTest, UnreadCountFollowsTheDatabaseThroughMarkAndDelete) {
   const std::int64_t second = Unread(2);
   Unread(3);
   Add(1, 4, QStringLiteral("10010"), 0, kPartSent);
-  state_.unreadCount = 40;  // what a card's count might have said
+  app_.state.unreadCount = 40;  // what a card's count might have said
   actions.RecountUnread();
-  EXPECT_EQ(state_.unreadCount, 3);
+  EXPECT_EQ(app_.state.unreadCount, 3);
 
   EXPECT_TRUE(actions.MarkRead(first));
-  EXPECT_EQ(state_.unreadCount, 2);
+  EXPECT_EQ(app_.state.unreadCount, 2);
   EXPECT_FALSE(actions.MarkRead(first)) << "a read row is not marked again";
-  EXPECT_EQ(state_.unreadCount, 2);
+  EXPECT_EQ(app_.state.unreadCount, 2);
 
   // Deleting an unread message lowers the count; deleting a read one does not.
   actions.Delete(MailboxKind::kInbox, {second});
-  EXPECT_EQ(state_.unreadCount, 1);
+  EXPECT_EQ(app_.state.unreadCount, 1);
   actions.Delete(MailboxKind::kInbox, {first});
-  EXPECT_EQ(state_.unreadCount, 1);
+  EXPECT_EQ(app_.state.unreadCount, 1);
   actions.DeleteAll(MailboxKind::kInbox);
-  EXPECT_EQ(state_.unreadCount, 0);
+  EXPECT_EQ(app_.state.unreadCount, 0);
   EXPECT_EQ(announced, (std::vector<int>{3, 2, 2, 1, 1, 0}));
 }
 
 TEST_F(MailboxTest, FailedMarkLeavesTheCountAsTheDatabaseHasIt) {
-  MailboxActions actions(context_);
+  MailboxActions actions(app_.context);
   const std::int64_t id = Unread(1);
-  ASSERT_EQ(database_.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON SmsLog BEGIN "
-                              "SELECT RAISE(ABORT, 'refused'); END"),
+  ASSERT_EQ(app_.database.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON SmsLog BEGIN "
+                                  "SELECT RAISE(ABORT, 'refused'); END"),
             0);
   EXPECT_FALSE(actions.MarkRead(id));
-  EXPECT_EQ(state_.unreadCount, 1);
+  EXPECT_EQ(app_.state.unreadCount, 1);
 }
 
 TEST_F(MailboxTest, DeleteByIdTouchesOnlyItsOwnBox) {

@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstring>
 #include <string>
 
@@ -31,13 +29,9 @@ class MessageReceiverCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sim_.Start());
-    const int32_t params[2] = {3, 5000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(sim_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), K2760_OK);
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(sim_.OpenPort(library_, 5000));
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.state.modemState = kModemReady;
     ASSERT_EQ(bridge_.Register(library_), 1);
     dispatch_.Attach(bridge_);
     dispatch_.Route(K2760_EV_MESSAGE_STORED,
@@ -47,7 +41,7 @@ class MessageReceiverCardTest : public ::testing::Test {
         [this](const QString& number, const QString& text) { stored_ << number + "|" + text; });
   }
   void TearDown() override {
-    queue_.Stop();
+    app_.queue.Stop();
     bridge_.Unregister();
     library_.ClosePort();
   }
@@ -60,7 +54,7 @@ class MessageReceiverCardTest : public ::testing::Test {
   bool CardEmpty() { return sim_.Control("state").find("\"received\":[]") != std::string::npos; }
   QStringList Rows() {
     QStringList rows;
-    std::unique_ptr<Recordset> records = database_.Query(
+    std::unique_ptr<Recordset> records = app_.database.Query(
         "SELECT cTel, cContent, iOperateType FROM SmsLog WHERE iAction=0 ORDER BY id");
     for (; records && !records->IsEof(); records->MoveNext()) rows << records->GetRow(3).join('|');
     return rows;
@@ -69,19 +63,11 @@ class MessageReceiverCardTest : public ::testing::Test {
   testing::ScopedTimeZone zone_{"UTC"};
   testing::SimulatedCardRoot sim_;
   const CardLibrary& library_ = ProgramCardLibrary();
-  QTemporaryDir dir_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
-  ThreadCardQueue queue_{library_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
+  testing::BasicLogicContext<ThreadCardQueue> app_{library_};
   testing::RecordingDispatchHost host_;
-  EventDispatch dispatch_{context_, host_};
+  EventDispatch dispatch_{app_.context, host_};
   CardEventBridge bridge_;
-  MessageReceiver receiver_{context_};
+  MessageReceiver receiver_{app_.context};
   QStringList stored_;
 };
 
@@ -92,7 +78,7 @@ TEST_F(MessageReceiverCardTest, NewMessageIsStoredWholeAndLeavesTheCard) {
   EXPECT_EQ(stored_, QStringList{"13800138000|" + text});
   EXPECT_EQ(Rows(), QStringList{"13800138000|" + text + "|2"});
   EXPECT_TRUE(SpinUntil([&] { return CardEmpty(); }));
-  EXPECT_EQ(Mailbox(database_).UnreadCount(), 1);
+  EXPECT_EQ(Mailbox(app_.database).UnreadCount(), 1);
 }
 
 TEST_F(MessageReceiverCardTest, BurstOfMessagesNeverFillsTheCard) {
@@ -112,15 +98,15 @@ TEST_F(MessageReceiverCardTest, BurstOfMessagesNeverFillsTheCard) {
 }
 
 TEST_F(MessageReceiverCardTest, MessageDuringTheHoldOffIsSweptInWhenItEnds) {
-  state_.messageHoldOff = true;
+  app_.state.messageHoldOff = true;
   Control("sms 10086 during the hold-off");
   // The event arrives and is ignored: the message stays on the card.
   ASSERT_TRUE(SpinUntil([&] { return !CardEmpty(); }));
-  clock_.Advance(5000);
+  app_.clock.Advance(5000);
   QCoreApplication::processEvents();
   EXPECT_TRUE(stored_.isEmpty());
-  state_.messageHoldOff = false;
-  clock_.Advance(1000);
+  app_.state.messageHoldOff = false;
+  app_.clock.Advance(1000);
   ASSERT_TRUE(SpinUntil([&] { return !stored_.isEmpty(); }));
   EXPECT_EQ(Rows(), QStringList{"10086|during the hold-off|2"});
   EXPECT_TRUE(SpinUntil([&] { return CardEmpty(); }));
@@ -164,17 +150,9 @@ TEST(MessageReceiverTest, CopyWhoseDeleteFailedIsNotStoredAgain) {
     present = false;
     return K2760_OK;
   };
-  QTemporaryDir dir;
-  Database database;
-  ASSERT_EQ(database.Open(dir.filePath(QStringLiteral("k2760.db"))), 0);
-  ManualClock clock;
-  AppSettings settings;
-  RunFacts facts;
-  AppState state;
-  SyncCardQueue queue(library);
-  testing::ScriptedPrompter prompter;
-  AppContext context{settings, facts, state, database, library, queue, clock, prompter};
-  MessageReceiver receiver(context);
+  testing::LogicContext app(library);
+  ASSERT_TRUE(app.OpenDatabase());
+  MessageReceiver receiver(app.context);
   int announced = 0;
   QObject::connect(&receiver, &MessageReceiver::messageStored, [&] { ++announced; });
 
@@ -186,7 +164,7 @@ TEST(MessageReceiverTest, CopyWhoseDeleteFailedIsNotStoredAgain) {
   deleteWorks = true;
   receiver.SweepCard();
   EXPECT_FALSE(present);
-  EXPECT_EQ(Mailbox(database).UnreadCount(), 1);
+  EXPECT_EQ(Mailbox(app.database).UnreadCount(), 1);
 }
 
 }  // namespace

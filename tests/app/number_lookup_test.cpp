@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -69,18 +68,18 @@ CardLibrary FakeLibrary(FakeUim& fake) {
 class NumberLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.areaCode = QStringLiteral("010");
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.areaCode = QStringLiteral("010");
+    app_.state.modemState = kModemReady;
   }
 
   void AddContact(const QString& name, const QString& mobile, const QString& home = {},
                   const QString& office = {}) {
-    ASSERT_EQ(database_.Execute(QStringLiteral("INSERT INTO Wab(iSqn,cName,cMobiTel,cHomeTel,cComTel)"
-                                               " VALUES(?,?,?,?,?)"),
-                                {++lastKey_, name, mobile, home, office}),
-              0);
+    ASSERT_EQ(
+        app_.database.Execute(QStringLiteral("INSERT INTO Wab(iSqn,cName,cMobiTel,cHomeTel,cComTel)"
+                                             " VALUES(?,?,?,?,?)"),
+                              {++lastKey_, name, mobile, home, office}),
+        0);
   }
 
   // Both answer at once here: the card's requests run at once.
@@ -97,18 +96,10 @@ class NumberLookupTest : public ::testing::Test {
     return answer.value_or(QStringLiteral("<no answer>"));
   }
 
-  QTemporaryDir dir_;
-  Database database_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
   FakeUim uim_;
   CardLibrary card_ = FakeLibrary(uim_);
-  SyncCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
-  NumberLookup lookup_{context_};
+  testing::LogicContext app_{card_};
+  NumberLookup lookup_{app_.context};
   int lastKey_ = 0;
 };
 
@@ -138,7 +129,7 @@ const NumberCase kNumberCases[] = {
 
 TEST_F(NumberLookupTest, PcContactsMatchWholeNumbersOnly) {
   for (const NumberCase& c : kNumberCases) {
-    ASSERT_EQ(database_.Execute(QStringLiteral("DELETE FROM Wab")), 0);
+    ASSERT_EQ(app_.database.Execute(QStringLiteral("DELETE FROM Wab")), 0);
     AddContact(QStringLiteral("Zhang San"), QString::fromLatin1(c.stored));
     EXPECT_EQ(NameOf(QString::fromLatin1(c.asked)), c.found ? QStringLiteral("Zhang San") : QString())
         << "stored " << c.stored << ", asked " << c.asked;
@@ -204,7 +195,7 @@ TEST_F(NumberLookupTest, CardThatCannotBeAskedLeavesThePcOnly) {
   uim_.book = {Entry(0, "13900139000", "On Card")};
   for (ModemStateValue unusable :
        {kModemNoCard, kModemIncomplete, kModemPinNeeded, kModemPukNeeded, kModemOnline}) {
-    state_.modemState = unusable;
+    app_.state.modemState = unusable;
     EXPECT_EQ(NameOf(QStringLiteral("13800138000")), QStringLiteral("On PC")) << unusable;
     EXPECT_EQ(NameOf(QStringLiteral("13900139000")), QString()) << unusable;
     EXPECT_EQ(NumberOf(QStringLiteral("On PC")), QStringLiteral("13800138000")) << unusable;
@@ -274,7 +265,8 @@ TEST_F(NumberLookupTest, CardSearchDoesNotHoldTheGuiThread) {
   };
   uim_.book = {Entry(0, "13800138000", "On Card")};
   ThreadCardQueue queue(slowCard);
-  AppContext context{settings_, facts_, state_, database_, slowCard, queue, clock_, prompter_};
+  AppContext context{app_.settings, app_.facts, app_.state, app_.database,
+                     slowCard, queue, app_.clock, app_.prompter};
   NumberLookup lookup(context);
 
   const std::thread::id gui = std::this_thread::get_id();
@@ -296,14 +288,10 @@ class NumberLookupOnSimulatedCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(card_.Start());
-    const int32_t params[2] = {3, 2000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(card_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), 1);
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.areaCode = QStringLiteral("010");
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(card_.OpenPort(library_, 2000));
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.areaCode = QStringLiteral("010");
+    app_.state.modemState = kModemReady;
   }
   void TearDown() override { library_.ClosePort(); }
 
@@ -314,16 +302,8 @@ class NumberLookupOnSimulatedCardTest : public ::testing::Test {
 
   SimulatedCardRoot card_;
   const CardLibrary& library_ = ProgramCardLibrary();
-  QTemporaryDir dir_;
-  Database database_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  NumberLookup lookup_{context_};
+  testing::LogicContext app_{library_};
+  NumberLookup lookup_{app_.context};
 };
 
 TEST_F(NumberLookupOnSimulatedCardTest, FindsWholeNumbersAndNamesInTheUimPhonebook) {

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <deque>
 #include <optional>
 #include <string>
@@ -26,10 +24,9 @@ namespace {
 class SendCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
     library_.At_CDMA = [](int32_t* service) -> int32_t {
       *service = 2;
       return K2760_OK;
@@ -50,22 +47,14 @@ class SendCommandTest : public ::testing::Test {
     std::optional<CommandReply> reply;
     if (entry->readsInput) EXPECT_EQ(entry->readsInput(arguments), input != QByteArray());
     entry->handler({arguments, input}, [&](const CommandReply& r) { reply = r; });
-    for (int step = 0; step < 600 && !reply; ++step) clock_.Advance(100);
+    for (int step = 0; step < 600 && !reply; ++step) app_.clock.Advance(100);
     EXPECT_TRUE(reply.has_value());
     return reply.value_or(CommandReply{});
   }
 
   CardLibrary library_;
-  QTemporaryDir dir_;
-  Database database_;
-  ManualClock clock_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  SendEngine engine_{context_};
+  testing::LogicContext app_{library_, testing::ScriptedPrompter::Unscripted::kFail};
+  SendEngine engine_{app_.context};
   CommandRegistry registry_;
   std::vector<std::string> sent_;
   std::deque<int32_t> results_;
@@ -76,7 +65,7 @@ TEST_F(SendCommandTest, EveryPartSentIsStatusZero) {
   EXPECT_EQ(reply.status, kCommandDone);
   EXPECT_EQ(reply.output, QStringLiteral("Send Success:2"));
   EXPECT_EQ(sent_, (std::vector<std::string>{"10086|hello world", "10010|hello world"}));
-  EXPECT_TRUE(prompter_.messages.isEmpty()) << "no box for the socket's send";
+  EXPECT_TRUE(app_.prompter.messages.isEmpty()) << "no box for the socket's send";
 }
 
 TEST_F(SendCommandTest, SomePartsFailedIsStatusOneWithBothCountsOnOneLine) {
@@ -117,7 +106,7 @@ TEST_F(SendCommandTest, RefusalsAreStatusTwoWithTheMessageOnStandardError) {
       {{"10086", "hello"}, kModemPinNeeded, "PIN locked.Please open PIN first!"},
   };
   for (const Case& c : cases) {
-    state_.modemState = c.modemState;
+    app_.state.modemState = c.modemState;
     const CommandReply reply = Run(c.arguments);
     EXPECT_EQ(reply.status, kCommandRefused) << c.error.toStdString();
     EXPECT_EQ(reply.errors, QStringList{c.error});

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <deque>
 #include <optional>
 #include <string>
@@ -41,10 +39,9 @@ struct ScriptedCard {
 class SendEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
-    state_.modemState = kModemReady;
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
+    app_.state.modemState = kModemReady;
     library_.At_CDMA = [this](int32_t* service) -> int32_t {
       ++card_.networkChecks;
       int32_t next = 2;
@@ -57,7 +54,7 @@ class SendEngineTest : public ::testing::Test {
     };
     library_.At_CMGS = [this](const char* number, const char* first, const char* text) -> int32_t {
       EXPECT_STREQ(first, "");
-      card_.sends.push_back({number, QByteArray(text), clock_.ElapsedMs()});
+      card_.sends.push_back({number, QByteArray(text), app_.clock.ElapsedMs()});
       if (card_.sendResults.empty()) return K2760_OK;
       const int32_t result = card_.sendResults.front();
       card_.sendResults.pop_front();
@@ -71,10 +68,10 @@ class SendEngineTest : public ::testing::Test {
   }
   // Runs the clock until the send ends (at most a minute).
   std::int64_t RunToEnd() {
-    const std::int64_t start = clock_.ElapsedMs();
-    for (int step = 0; step < 600 && !outcome_; ++step) clock_.Advance(100);
+    const std::int64_t start = app_.clock.ElapsedMs();
+    for (int step = 0; step < 600 && !outcome_; ++step) app_.clock.Advance(100);
     EXPECT_TRUE(outcome_.has_value());
-    return clock_.ElapsedMs() - start;
+    return app_.clock.ElapsedMs() - start;
   }
   struct Row {
     std::string tel;
@@ -85,7 +82,7 @@ class SendEngineTest : public ::testing::Test {
   };
   std::vector<Row> Rows() {
     std::vector<Row> rows;
-    std::unique_ptr<Recordset> records = database_.Query(
+    std::unique_ptr<Recordset> records = app_.database.Query(
         "SELECT cTel, iStatus, iErrCode, cContent, iAction FROM SmsLog ORDER BY id");
     for (; records && !records->IsEof(); records->MoveNext()) {
       rows.push_back({records->GetValue(0).toString().toStdString(), records->GetValue(1).toInt(),
@@ -97,16 +94,8 @@ class SendEngineTest : public ::testing::Test {
 
   ScriptedCard card_;
   CardLibrary library_;
-  QTemporaryDir dir_;
-  Database database_;
-  ManualClock clock_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
-  SendEngine engine_{context_};
+  testing::LogicContext app_{library_, testing::ScriptedPrompter::Unscripted::kFail};
+  SendEngine engine_{app_.context};
   std::optional<SendOutcome> outcome_;
 };
 
@@ -114,13 +103,13 @@ TEST_F(SendEngineTest, TwoPartsToThreeRecipientsMakeSixRowsAndTwelveSecondsOfPau
   const QString text = QString(141, QLatin1Char('a'));
   Send(text, QStringLiteral("10086\r\n10010\r\n13800138000"));
   EXPECT_TRUE(engine_.Running());
-  EXPECT_EQ(state_.modemState, kModemSending);
+  EXPECT_EQ(app_.state.modemState, kModemSending);
   const std::int64_t took = RunToEnd();
   EXPECT_GE(took, 3 * kRecipientPauseMs);
   EXPECT_LT(took, 3 * kRecipientPauseMs + 200);
   EXPECT_EQ(outcome_->kind, SendOutcome::Kind::kSent);
   EXPECT_EQ(outcome_->message, QStringLiteral("Send Success:6"));
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
   EXPECT_FALSE(engine_.Running());
   ASSERT_EQ(card_.sends.size(), 6u);
   const std::vector<std::string> order = {"10086", "10086",       "10010",
@@ -178,15 +167,15 @@ TEST_F(SendEngineTest, EveryPartFailingReportsSendFalse) {
   Send(QStringLiteral("hello"), QStringLiteral("10086"));
   RunToEnd();
   EXPECT_EQ(outcome_->message, QStringLiteral("Send false!"));
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 }
 
 TEST_F(SendEngineTest, ExitRequestedRecordsTheRemainingPartsFailedWithoutSending) {
   Send(QString(141, QLatin1Char('b')), QStringLiteral("10086\n10010\n10000"));
-  clock_.Advance(1000);  // in the pause after the first recipient
+  app_.clock.Advance(1000);  // in the pause after the first recipient
   ASSERT_EQ(card_.sends.size(), 2u);
-  state_.exitRequested = true;
-  clock_.Advance(200);
+  app_.state.exitRequested = true;
+  app_.clock.Advance(200);
   ASSERT_TRUE(outcome_.has_value()) << "the pause is cut short";
   EXPECT_EQ(card_.sends.size(), 2u);
   EXPECT_EQ(outcome_->sent, 2);
@@ -197,25 +186,25 @@ TEST_F(SendEngineTest, ExitRequestedRecordsTheRemainingPartsFailedWithoutSending
     EXPECT_EQ(rows[i].status, kPartFailed);
     EXPECT_EQ(rows[i].errCode, kSendFailedCode);
   }
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 }
 
 TEST_F(SendEngineTest, CardRestartEndsTheSendAndLeavesTheStateToTheCardsNewStatus) {
   Send(QString(141, QLatin1Char('b')), QStringLiteral("10086\n10010"));
-  clock_.Advance(1000);  // in the pause after the first recipient
+  app_.clock.Advance(1000);  // in the pause after the first recipient
   ASSERT_EQ(card_.sends.size(), 2u);
   engine_.Stop();
-  EXPECT_NE(state_.modemState, kModemSending) << "the card's status read must not find it busy";
-  state_.modemState = kModemPinNeeded;  // what the card said after its restart
-  clock_.Advance(200);
+  EXPECT_NE(app_.state.modemState, kModemSending) << "the card's status read must not find it busy";
+  app_.state.modemState = kModemPinNeeded;  // what the card said after its restart
+  app_.clock.Advance(200);
   ASSERT_TRUE(outcome_.has_value());
   EXPECT_FALSE(engine_.Running());
   EXPECT_EQ(card_.sends.size(), 2u);
   EXPECT_EQ(outcome_->failed, 2);
   EXPECT_EQ(Rows().size(), 4u);
-  EXPECT_EQ(state_.modemState, kModemPinNeeded);
+  EXPECT_EQ(app_.state.modemState, kModemPinNeeded);
 
-  state_.modemState = kModemReady;
+  app_.state.modemState = kModemReady;
   outcome_.reset();
   Send(QStringLiteral("again"), QStringLiteral("10086"));
   RunToEnd();
@@ -231,7 +220,7 @@ TEST_F(SendEngineTest, BusyNetworkSendsAndRecordsNothing) {
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(outcome_->kind, SendOutcome::Kind::kFailed);
   EXPECT_EQ(outcome_->message, QStringLiteral("Net is busy,send false!"));
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
 }
 
 TEST_F(SendEngineTest, NetworkInServiceOnTheThirdAskSends) {
@@ -287,10 +276,10 @@ TEST_F(SendEngineTest, SecondSendWhileOneRunsIsRefused) {
 TEST_F(SendEngineTest, RowsAreDatedByTheCardClock) {
   testing::ScopedTimeZone zone("UTC");
   const QDateTime cardNow(QDate(2025, 12, 5), QTime(19, 8, 7), Qt::UTC);
-  state_.cardClock.Set(cardNow.toSecsSinceEpoch(), clock_.ElapsedMs());
+  app_.state.cardClock.Set(cardNow.toSecsSinceEpoch(), app_.clock.ElapsedMs());
   Send(QStringLiteral("hello"), QStringLiteral("10086"));
   RunToEnd();
-  std::unique_ptr<Recordset> row = database_.Query("SELECT dtDate FROM SmsLog");
+  std::unique_ptr<Recordset> row = app_.database.Query("SELECT dtDate FROM SmsLog");
   ASSERT_TRUE(row && !row->IsEof());
   EXPECT_EQ(row->GetValue(0).toString(), QStringLiteral("25-12-05 19:08:07"));
 }
@@ -311,25 +300,25 @@ class SendRefusalTest : public SendEngineTest, public ::testing::WithParamInterf
 // A refused send reaches neither the card nor the database, and the composer keeps its fields.
 TEST_P(SendRefusalTest, NothingIsSentRecordedOrLost) {
   const Refusal& refusal = GetParam();
-  state_.modemState = refusal.modemState;
-  const Mailbox mailbox(database_);
-  Composer composer(context_, engine_, mailbox);
+  app_.state.modemState = refusal.modemState;
+  const Mailbox mailbox(app_.database);
+  Composer composer(app_.context, engine_, mailbox);
   composer.SetContent(refusal.content);
   composer.SetRecipients(refusal.recipients);
   std::optional<SendOutcome::Field> focus;
   QObject::connect(&composer, &Composer::focusRequested,
                    [&](SendOutcome::Field field) { focus = field; });
   composer.Send();
-  ASSERT_EQ(prompter_.messages.size(), 1);
-  EXPECT_EQ(prompter_.messages.first(), refusal.message);
+  ASSERT_EQ(app_.prompter.messages.size(), 1);
+  EXPECT_EQ(app_.prompter.messages.first(), refusal.message);
   EXPECT_EQ(focus.value_or(SendOutcome::Field::kNone), refusal.focus);
-  clock_.Advance(20'000);
+  app_.clock.Advance(20'000);
   EXPECT_EQ(card_.networkChecks, 0);
   EXPECT_TRUE(card_.sends.empty());
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(composer.Content(), refusal.content);
   EXPECT_EQ(composer.Recipients(), refusal.recipients);
-  EXPECT_EQ(state_.modemState, refusal.modemState);
+  EXPECT_EQ(app_.state.modemState, refusal.modemState);
 }
 
 const QString kText = QStringLiteral("hello");

@@ -57,7 +57,7 @@ class CardRestartTest : public ::testing::Test {
       puk[0] = '9';
       return K2760_OK;
     };
-    settings_.language = 1;
+    app_.settings.language = 1;
     dispatch_.Route(K2760_EV_CALL_ENDED, [this](qintptr seconds) { callEnds_.push_back(seconds); });
     dispatch_.AddRestartHandler([this] { ++sendsClosed_; });
   }
@@ -68,16 +68,9 @@ class CardRestartTest : public ::testing::Test {
   std::vector<qintptr> callEnds_;
   int sendsClosed_ = 0;
   CardLibrary card_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
-  SyncCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
+  testing::LogicContext app_{card_};
   testing::RecordingDispatchHost host_;
-  EventDispatch dispatch_{context_, host_};
+  EventDispatch dispatch_{app_.context, host_};
 };
 
 TEST_F(CardRestartTest, ReadyEventTakesTheStateFromTheUimStatus) {
@@ -98,35 +91,35 @@ TEST_F(CardRestartTest, ReadyEventTakesTheStateFromTheUimStatus) {
       {"status unread: the card's word", kModemPinNeeded, kUimReady, K2760_TIMEOUT, kModemReady, false},
   };
   for (const Case& c : cases) {
-    state_.modemState = c.before;
-    state_.uimStatus = kUimReady;
+    app_.state.modemState = c.before;
+    app_.state.uimStatus = kUimReady;
     uim_ = c.uim;
     uimResult_ = c.uimResult;
     host_.panelTexts.clear();
     sent_.clear();
     dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
     EXPECT_EQ(sent_, (std::vector<std::string>{"ATE0", "RUIM"})) << c.name;
-    EXPECT_EQ(state_.modemState, c.expected) << c.name;
+    EXPECT_EQ(app_.state.modemState, c.expected) << c.name;
     EXPECT_EQ(!host_.panelTexts.isEmpty(), c.panelText) << c.name;
     if (c.panelText) EXPECT_EQ(host_.panelTexts.back(), UimStatusText(c.uim, true)) << c.name;
   }
 }
 
 TEST_F(CardRestartTest, CallAndSendInProgressAreClosed) {
-  state_.modemState = kModemInCall;
+  app_.state.modemState = kModemInCall;
   dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
   EXPECT_EQ(callEnds_, std::vector<qintptr>{0}) << "the call ends as the card ended it";
   EXPECT_EQ(sendsClosed_, 1);
 
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   dispatch_.OnCardEvent(K2760_EV_CARD_READY, 0);
   EXPECT_EQ(callEnds_.size(), 1u) << "a line queued before going online changes nothing";
-  EXPECT_EQ(state_.modemState, kModemOnline);
+  EXPECT_EQ(app_.state.modemState, kModemOnline);
 }
 
 TEST_F(CardRestartTest, ServiceModeOpenedForAChangeIsClosedOnceAndTheStateReadAfterwards) {
-  state_.modemState = kModemReady;
-  PinController pins(context_, [this] { dispatch_.RefreshUimStatus(); });
+  app_.state.modemState = kModemReady;
+  PinController pins(app_.context, [this] { dispatch_.RefreshUimStatus(); });
   pins.ReadCard();
   ASSERT_TRUE(pins.Facts().read);
   EXPECT_EQ(pins.Facts().pinAttempts, 3);
@@ -147,10 +140,10 @@ TEST_F(CardRestartTest, ServiceModeOpenedForAChangeIsClosedOnceAndTheStateReadAf
   pins.EndSession();
   pins.EndSession();
   EXPECT_EQ(sent_, std::vector<std::string>{"SVRCLOSE"});
-  EXPECT_EQ(state_.modemState, kModemReady) << "nothing assumed while the card settles";
-  clock_.Advance(kServiceCloseSettleMs);
+  EXPECT_EQ(app_.state.modemState, kModemReady) << "nothing assumed while the card settles";
+  app_.clock.Advance(kServiceCloseSettleMs);
   EXPECT_EQ(sent_, (std::vector<std::string>{"SVRCLOSE", "RUIM"}));
-  EXPECT_EQ(state_.modemState, kModemPinNeeded);
+  EXPECT_EQ(app_.state.modemState, kModemPinNeeded);
 }
 
 }  // namespace

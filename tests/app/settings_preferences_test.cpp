@@ -64,36 +64,33 @@ class PreferencesTest : public ::testing::Test {
   void SetUp() override {
     card_.At_RECMSTS = Flag(keep_, "RECMSTS", keep_.received);
     card_.At_SNDMSTS = Flag(keep_, "SNDMSTS", keep_.sent);
-    settings_.language = 1;
-    settings_.settingsFile = dir_.filePath(QStringLiteral("config/settings.ini"));
-    state_.modemState = kModemReady;
+    app_.settings.language = 1;
+    app_.settings.settingsFile = app_.dir.filePath(QStringLiteral("config/settings.ini"));
+    app_.state.modemState = kModemReady;
   }
 
   // Saves the fields; the messages the user is told.
   std::vector<QString> Save(const IndividualityFields& fields) {
     std::optional<std::vector<QString>> told;
-    SaveIndividuality(context_, &warnings_, fields, [&](std::vector<QString> messages) { told = messages; });
+    SaveIndividuality(app_.context, &warnings_, fields,
+                      [&](std::vector<QString> messages) { told = messages; });
     EXPECT_TRUE(told.has_value());
     return told.value_or(std::vector<QString>{});
   }
 
-  IndividualityFields Shown() const { return LoadIndividuality(settings_, state_.keepReceived, state_.keepSent); }
-
-  QString Stored(const char* key) const {
-    return QSettings(settings_.settingsFile, QSettings::IniFormat).value(QLatin1String(key)).toString();
+  IndividualityFields Shown() const {
+    return LoadIndividuality(app_.settings, app_.state.keepReceived, app_.state.keepSent);
   }
 
-  QTemporaryDir dir_;
+  QString Stored(const char* key) const {
+    return QSettings(app_.settings.settingsFile, QSettings::IniFormat)
+        .value(QLatin1String(key))
+        .toString();
+  }
+
   KeepCard keep_;
   CardLibrary card_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
-  SyncCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
+  testing::LogicContext app_{card_, testing::ScriptedPrompter::Unscripted::kFail};
   CountingWarnings warnings_;
 };
 
@@ -124,15 +121,15 @@ TEST_F(PreferencesTest, KeepFlagsAreWrittenOnlyWhenChangedAndTheBoxesFollowTheCa
     keep_ = KeepCard{};
     keep_.failing = c.failing;
     keep_.ignoresWrites = c.ignoresWrites;
-    state_.keepReceived = state_.keepSent = true;
+    app_.state.keepReceived = app_.state.keepSent = true;
     warnings_.restarts = 0;
     IndividualityFields fields = Shown();
     fields.keepReceived = c.wantReceived;
     fields.keepSent = c.wantSent;
     const std::vector<QString> told = Save(fields);
     EXPECT_EQ(keep_.sent_commands, c.expectedCommands) << c.name;
-    EXPECT_EQ(state_.keepReceived, c.expectedReceived) << c.name;
-    EXPECT_EQ(state_.keepSent, c.expectedSent) << c.name;
+    EXPECT_EQ(app_.state.keepReceived, c.expectedReceived) << c.name;
+    EXPECT_EQ(app_.state.keepSent, c.expectedSent) << c.name;
     EXPECT_EQ(told.size(), c.expectedWarning ? 1u : 0u) << c.name;
     EXPECT_EQ(warnings_.restarts, 1) << c.name;
   }
@@ -144,11 +141,11 @@ TEST_F(PreferencesTest, ThresholdsAreStoredAndHeldAndTheWarningsCountFromNow) {
                        QStringLiteral("999999"), QStringLiteral("007")};
   fields.suspendCommand = QStringLiteral("  /usr/bin/true --sleep ");
   EXPECT_TRUE(Save(fields).empty());
-  EXPECT_EQ(settings_.warningFlower, 5);
-  EXPECT_EQ(settings_.warningTime, 30);
-  EXPECT_EQ(settings_.warningTotalFlower, 0) << "an empty box is no warning";
-  EXPECT_EQ(settings_.warningTimeMonthly, 999999);
-  EXPECT_EQ(settings_.warningFlowerMonthly, 7);
+  EXPECT_EQ(app_.settings.warningFlower, 5);
+  EXPECT_EQ(app_.settings.warningTime, 30);
+  EXPECT_EQ(app_.settings.warningTotalFlower, 0) << "an empty box is no warning";
+  EXPECT_EQ(app_.settings.warningTimeMonthly, 999999);
+  EXPECT_EQ(app_.settings.warningFlowerMonthly, 7);
   EXPECT_EQ(Stored("WARNING_TIME_MONTHLY"), "999999");
   EXPECT_EQ(Stored("SUSPEND_COMMAND"), "/usr/bin/true --sleep");
   EXPECT_EQ(warnings_.restarts, 1);
@@ -176,53 +173,53 @@ TEST_F(PreferencesTest, BadThresholdsAndCommandsAreRefusedAndNothingChanges) {
   control.suspendCommand = QStringLiteral("run\nrm -rf");
   EXPECT_EQ(Save(control).size(), 1u);
 
-  EXPECT_FALSE(QFile::exists(settings_.settingsFile));
+  EXPECT_FALSE(QFile::exists(app_.settings.settingsFile));
   EXPECT_TRUE(keep_.sent_commands.empty());
   EXPECT_EQ(warnings_.restarts, 0);
-  EXPECT_EQ(settings_.warningFlower, 0);
+  EXPECT_EQ(app_.settings.warningFlower, 0);
 }
 
 TEST_F(PreferencesTest, KeepFlagsWaitWhileTheCardCannotBeAsked) {
-  state_.modemState = kModemOnline;
+  app_.state.modemState = kModemOnline;
   IndividualityFields fields = Shown();
   fields.thresholds[0] = QStringLiteral("20");
   fields.keepReceived = false;
   const std::vector<QString> told = Save(fields);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told.front().contains("cannot be asked")) << told.front().toStdString();
-  EXPECT_TRUE(state_.keepReceived);
+  EXPECT_TRUE(app_.state.keepReceived);
   EXPECT_TRUE(keep_.sent_commands.empty());
-  EXPECT_EQ(settings_.warningFlower, 20) << "the thresholds are saved all the same";
+  EXPECT_EQ(app_.settings.warningFlower, 20) << "the thresholds are saved all the same";
 }
 
 TEST_F(PreferencesTest, AFailedWriteNamesTheFileAndTheReasonAndLeavesTheFileWhole) {
   // A folder where the file should be: it can be neither read nor replaced.
-  settings_.settingsFile = dir_.filePath(QStringLiteral("settings.ini"));
-  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("settings.ini")));
+  app_.settings.settingsFile = app_.dir.filePath(QStringLiteral("settings.ini"));
+  ASSERT_TRUE(QDir(app_.dir.path()).mkdir(QStringLiteral("settings.ini")));
   IndividualityFields fields = Shown();
   fields.thresholds[1] = QStringLiteral("60");
   std::vector<QString> told = Save(fields);
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_TRUE(told.front().contains(settings_.settingsFile)) << told.front().toStdString();
+  EXPECT_TRUE(told.front().contains(app_.settings.settingsFile)) << told.front().toStdString();
   EXPECT_TRUE(told.front().contains("cannot be read")) << told.front().toStdString();
 
   // A file where the folder should be.
-  QFile blocker(dir_.filePath(QStringLiteral("blocker")));
+  QFile blocker(app_.dir.filePath(QStringLiteral("blocker")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  settings_.settingsFile = dir_.filePath(QStringLiteral("blocker/k2760/settings.ini"));
+  app_.settings.settingsFile = app_.dir.filePath(QStringLiteral("blocker/k2760/settings.ini"));
   told = Save(fields);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told.front().contains("cannot be created")) << told.front().toStdString();
 
   // An existing file is replaced whole: the other values stay.
-  settings_.settingsFile = dir_.filePath(QStringLiteral("good/settings.ini"));
-  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("good")));
-  testing::WriteIniFile(settings_.settingsFile, {"NET_KEY=secret", "WARNING_TIME=1"});
+  app_.settings.settingsFile = app_.dir.filePath(QStringLiteral("good/settings.ini"));
+  ASSERT_TRUE(QDir(app_.dir.path()).mkdir(QStringLiteral("good")));
+  testing::WriteIniFile(app_.settings.settingsFile, {"NET_KEY=secret", "WARNING_TIME=1"});
   EXPECT_TRUE(Save(fields).empty());
   EXPECT_EQ(Stored("NET_KEY"), "secret");
   EXPECT_EQ(Stored("WARNING_TIME"), "60");
-  EXPECT_EQ(testing::ModeOf(settings_.settingsFile), 0600);
+  EXPECT_EQ(testing::ModeOf(app_.settings.settingsFile), 0600);
 }
 
 TEST_F(PreferencesTest, ThresholdTextsAreDigitsUpToSixOfThem) {
@@ -235,21 +232,23 @@ TEST_F(PreferencesTest, ThresholdTextsAreDigitsUpToSixOfThem) {
 }
 
 TEST_F(PreferencesTest, AreaCodeIsCutToNineAndTheLanguageWaitsForTheNextStart) {
-  BasicInfoSaved saved = StoreBasicInfo(settings_, {QStringLiteral("010123456789"), 1}, std::nullopt);
+  BasicInfoSaved saved =
+      StoreBasicInfo(app_.settings, {QStringLiteral("010123456789"), 1}, std::nullopt);
   EXPECT_TRUE(saved.messages.empty()) << "the language did not change: no message";
-  EXPECT_EQ(settings_.areaCode, "010123456");
+  EXPECT_EQ(app_.settings.areaCode, "010123456");
   EXPECT_EQ(Stored("DDD"), "010123456");
   EXPECT_TRUE(Stored("LANGUAGE").isEmpty()) << "LANGUAGE is written only when changed";
 
-  saved = StoreBasicInfo(settings_, {QStringLiteral("0755"), 0}, std::nullopt);
+  saved = StoreBasicInfo(app_.settings, {QStringLiteral("0755"), 0}, std::nullopt);
   EXPECT_EQ(saved.messages,
             std::vector<QString>{"Next time you run this program,it will be changed the language."});
   EXPECT_EQ(Stored("LANGUAGE"), "0");
-  EXPECT_EQ(settings_.language, 1) << "the language in use stays until the next start";
+  EXPECT_EQ(app_.settings.language, 1) << "the language in use stays until the next start";
   EXPECT_EQ(saved.nextLanguage, 0);
-  EXPECT_EQ(LoadBasicInfo(settings_, saved.nextLanguage).language, 0) << "the page shows the next one";
+  EXPECT_EQ(LoadBasicInfo(app_.settings, saved.nextLanguage).language, 0)
+      << "the page shows the next one";
 
-  saved = StoreBasicInfo(settings_, {QStringLiteral("0755"), 1}, saved.nextLanguage);
+  saved = StoreBasicInfo(app_.settings, {QStringLiteral("0755"), 1}, saved.nextLanguage);
   EXPECT_TRUE(saved.messages.empty()) << "back to the language in use";
   EXPECT_EQ(Stored("LANGUAGE"), "1");
 }
@@ -262,12 +261,12 @@ TEST_F(PreferencesTest, RingDefaultsLieUnderTheDataDirectoryAndSaveWritesSevenVa
   EXPECT_TRUE(defaults.keySound);
   EXPECT_FALSE(defaults.hangUpSound);
 
-  settings_.callVoice = QStringLiteral("/old/ring.wav");
-  RingFields fields = LoadRingFields(settings_);
+  app_.settings.callVoice = QStringLiteral("/old/ring.wav");
+  RingFields fields = LoadRingFields(app_.settings);
   fields.smsVoice = QStringLiteral("/new/sms.wav");
   fields.hangUpSound = true;
-  EXPECT_EQ(StoreRingFields(settings_, fields), std::nullopt);
-  EXPECT_EQ(settings_.smsVoice, "/new/sms.wav") << "in use at once";
+  EXPECT_EQ(StoreRingFields(app_.settings, fields), std::nullopt);
+  EXPECT_EQ(app_.settings.smsVoice, "/new/sms.wav") << "in use at once";
   for (const char* key : {"CALL_VALUE", "SMS_VALUE", "CALL_VOICE", "SMS_VOICE", "CONNECT_DECLARE",
                           "DISCONNECT_DECLARE", "DIAL_DECLARE"}) {
     EXPECT_FALSE(Stored(key).isEmpty()) << key;

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <cstring>
 #include <optional>
 
@@ -27,12 +25,8 @@ class StartupSweepTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(card_.Start());
-    const int32_t params[2] = {3, 2000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(card_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), 1);
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(db_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
+    ASSERT_TRUE(card_.OpenPort(library_, 2000));
+    ASSERT_TRUE(app_.OpenDatabase());
   }
   void TearDown() override { library_.ClosePort(); }
 
@@ -46,30 +40,22 @@ class StartupSweepTest : public ::testing::Test {
   }
   SweepResult Sweep(int expectedCount) {
     std::optional<SweepResult> result;
-    StartupSweep sweep(context_);
+    StartupSweep sweep(app_.context);
     sweep.Run(expectedCount, [&](SweepResult done) { result = done; });
     EXPECT_TRUE(result.has_value());
     return result.value_or(SweepResult{});
   }
   QStringList StoredTexts() {
     QStringList texts;
-    std::unique_ptr<Recordset> rows =
-        db_.Query("SELECT cContent FROM SmsLog WHERE iAction=0 AND iOperateType=2 ORDER BY id");
+    std::unique_ptr<Recordset> rows = app_.database.Query(
+        "SELECT cContent FROM SmsLog WHERE iAction=0 AND iOperateType=2 ORDER BY id");
     for (; rows && !rows->IsEof(); rows->MoveNext()) texts << rows->GetRow(1).first();
     return texts;
   }
 
   SimulatedCardRoot card_;
   const CardLibrary& library_ = ProgramCardLibrary();
-  QTemporaryDir dir_;
-  Database db_;
-  ManualClock clock_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  SyncCardQueue queue_{library_};
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, db_, library_, queue_, clock_, prompter_};
+  testing::LogicContext app_{library_};
 };
 
 TEST_F(StartupSweepTest, StopsAfterTheExpectedCount) {
@@ -90,8 +76,9 @@ TEST_F(StartupSweepTest, ReadsEverySlotWhenTheCountIsHigher) {
 }
 
 TEST_F(StartupSweepTest, MessageWhoseRowFailsStaysOnTheCard) {
-  ASSERT_EQ(db_.Execute("CREATE TRIGGER refuse BEFORE INSERT ON SmsLog WHEN NEW.cContent='keep me' "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+  ASSERT_EQ(app_.database.Execute(
+                "CREATE TRIGGER refuse BEFORE INSERT ON SmsLog WHEN NEW.cContent='keep me' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
             0);
   Receive("13800138000", "first");
   Receive("13800138001", "keep me");
@@ -114,9 +101,9 @@ TEST_F(StartupSweepTest, StoresSenderTextAndCardTimestamp) {
   ManualClock clock(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 42), Qt::UTC));
   CardMessage message{};
   ASSERT_EQ(library_.At_RDRECMS(0, &message), 1);
-  ASSERT_TRUE(StoreReceivedMessage(message, 2, db_, clock));
-  std::unique_ptr<Recordset> row =
-      db_.Query("SELECT dtDate,cTel,cContent,iAction,iType,iOperateType,iStatus,iErrCode FROM SmsLog");
+  ASSERT_TRUE(StoreReceivedMessage(message, 2, app_.database, clock));
+  std::unique_ptr<Recordset> row = app_.database.Query(
+      "SELECT dtDate,cTel,cContent,iAction,iType,iOperateType,iStatus,iErrCode FROM SmsLog");
   ASSERT_TRUE(row && !row->IsEof());
   EXPECT_EQ(row->GetRow(8), (QStringList{"24-03-15 09:30:42", "13800138000", QStringLiteral("It's \u4f60\u597d 'quoted'"),
                                          "0", "0", "2", "0", "0"}));
@@ -135,7 +122,8 @@ TEST_F(StartupSweepTest, AnswerForAnotherSlotIsNeitherStoredNorDeleted) {
     return library_.At_RDRECMS(index == 1 ? 0 : index, message);
   };
   SyncCardQueue queue(shifted);
-  AppContext context{settings_, facts_, state_, db_, shifted, queue, clock_, prompter_};
+  AppContext context{app_.settings, app_.facts, app_.state, app_.database,
+                     shifted, queue, app_.clock, app_.prompter};
   std::optional<SweepResult> result;
   StartupSweep sweep(context);
   sweep.Run(3, [&](SweepResult done) { result = done; });

@@ -128,7 +128,7 @@ class StatusCommandTest : public ::testing::Test {
   // Runs `status` with the given arguments; the reply, or nullopt when none came.
   std::optional<CommandReply> Run(const ConnectionStatus* connection, QStringList arguments = {}) {
     CommandRegistry registry;
-    RegisterStatusCommand(registry, context_, connection);
+    RegisterStatusCommand(registry, app_.context, connection);
     const CommandEntry* entry = registry.Find(QStringLiteral("status"));
     EXPECT_NE(entry, nullptr);
     if (entry == nullptr) return std::nullopt;
@@ -154,16 +154,9 @@ class StatusCommandTest : public ::testing::Test {
     return ParsedObject(reply->output.toUtf8());
   }
 
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
   FakeCard fake_;
   CardLibrary card_ = FakeLibrary(&fake_);
-  SyncCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
+  testing::LogicContext app_{card_};
 };
 
 TEST_F(StatusCommandTest, AsksTheCardOnlyWhenItCanBeAsked) {
@@ -188,8 +181,8 @@ TEST_F(StatusCommandTest, AsksTheCardOnlyWhenItCanBeAsked) {
   };
   for (const Case& c : cases) {
     fake_ = FakeCard{c.cdmaResult, 2, 0};
-    state_.modemState = c.modemState;
-    state_.lastSignal = kWeakSignal;
+    app_.state.modemState = c.modemState;
+    app_.state.lastSignal = kWeakSignal;
     FakeConnection connection;
     connection.online = c.online;
     const QJsonObject object = RunToObject(&connection);
@@ -212,11 +205,11 @@ TEST_F(StatusCommandTest, ReportsTheProgramsStateAsItIsNow) {
   constexpr std::int64_t kCardTime = 1705287845;  // 2024-01-15 03:04:05 UTC
   constexpr std::int64_t kLaterMs = 7500;
   fake_.network = 4;
-  state_.modemState = kModemReady;
-  state_.uimStatus = 5;
-  state_.unreadCount = 12;
-  state_.cardClock.Set(kCardTime, clock_.ElapsedMs());
-  clock_.Advance(kLaterMs);
+  app_.state.modemState = kModemReady;
+  app_.state.uimStatus = 5;
+  app_.state.unreadCount = 12;
+  app_.state.cardClock.Set(kCardTime, app_.clock.ElapsedMs());
+  app_.clock.Advance(kLaterMs);
   FakeConnection idle;
   idle.seconds = 61;
   idle.sent = 1234;
@@ -235,7 +228,7 @@ TEST_F(StatusCommandTest, ReportsTheProgramsStateAsItIsNow) {
 }
 
 TEST_F(StatusCommandTest, WithoutDialUpItIsNotOnline) {
-  state_.modemState = kModemNoCard;
+  app_.state.modemState = kModemNoCard;
   const QJsonObject object = RunToObject(nullptr);
   EXPECT_FALSE(object.value("online").toBool(true));
   EXPECT_EQ(object.value("connected_seconds").toInteger(-1), 0);
@@ -244,14 +237,14 @@ TEST_F(StatusCommandTest, WithoutDialUpItIsNotOnline) {
   EXPECT_TRUE(object.value("card_clock").isNull());
   EXPECT_EQ(fake_.calls, 0);
 
-  state_.modemState = kModemReady;
+  app_.state.modemState = kModemReady;
   fake_.network = 1;
   EXPECT_EQ(RunToObject(nullptr).value("network").toInt(), 1);
   EXPECT_EQ(fake_.calls, 1);
 }
 
 TEST_F(StatusCommandTest, RefusesArguments) {
-  state_.modemState = kModemReady;
+  app_.state.modemState = kModemReady;
   const std::optional<CommandReply> reply = Run(nullptr, {"--json"});
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->status, kCommandRefused);

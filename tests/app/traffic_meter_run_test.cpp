@@ -27,9 +27,8 @@ struct FakeInterface {
 class TrafficMeterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
     QObject::connect(&meter_, &TrafficMeter::warningFired,
                      [this](const FiredWarning& fired) { warnings_ << fired.text; });
   }
@@ -37,23 +36,16 @@ class TrafficMeterTest : public ::testing::Test {
   QStringList Records() {
     QStringList rows;
     std::unique_ptr<Recordset> all =
-        database_.Query(QStringLiteral("SELECT cTime,cRecv,cSend FROM NetLog ORDER BY id"));
+        app_.database.Query(QStringLiteral("SELECT cTime,cRecv,cSend FROM NetLog ORDER BY id"));
     for (; all && !all->IsEof(); all->MoveNext()) rows << all->GetRow(3).join(QLatin1Char('|'));
     return rows;
   }
 
-  QTemporaryDir dir_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
   CardLibrary card_;
-  SyncCardQueue queue_{card_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_;
-  AppContext context_{settings_, facts_, state_, database_, card_, queue_, clock_, prompter_};
+  testing::LogicContext app_{card_};
   FakeInterface ppp_;
-  TrafficMeter meter_{context_, [this](const QString& name) -> std::optional<InterfaceCounters> {
+  TrafficMeter meter_{app_.context,
+                      [this](const QString& name) -> std::optional<InterfaceCounters> {
                         if (name != "ppp3" || !ppp_.present) return std::nullopt;
                         return ppp_.counters;
                       }};
@@ -65,22 +57,22 @@ TEST_F(TrafficMeterTest, CountsFromTheConnectionsStartAndWritesItsRecordAtEveryE
   meter_.Start(QStringLiteral("ppp3"));
   EXPECT_EQ(Records(), QStringList{"0|0|0"}) << "the record is written when the connection comes up";
   ppp_.counters = {1000 + 3'000'000'000ULL, 500 + 2'000'000'000ULL};
-  clock_.Advance(TrafficMeter::kSampleMs);
+  app_.clock.Advance(TrafficMeter::kSampleMs);
   EXPECT_EQ(meter_.ReceivedBytes(), 3'000'000'000ULL);
   EXPECT_EQ(meter_.SentBytes(), 2'000'000'000ULL);
   EXPECT_EQ(meter_.ReceivedGraph().front(), 3'000'000'000ULL);
 
   // A sample the interface could not give: nothing is added, nothing is lost.
   ppp_.present = false;
-  clock_.Advance(TrafficMeter::kSampleMs);
+  app_.clock.Advance(TrafficMeter::kSampleMs);
   EXPECT_EQ(meter_.ReceivedGraph().front(), 0u);
   ppp_.present = true;
   ppp_.counters.receivedBytes += 10;
-  clock_.Advance(TrafficMeter::kSampleMs);
+  app_.clock.Advance(TrafficMeter::kSampleMs);
   EXPECT_EQ(meter_.ReceivedBytes(), 3'000'000'010ULL);
 
   // Hung up after 7 s: shorter than the record's cadence, the figures are written all the same.
-  clock_.Advance(1000);
+  app_.clock.Advance(1000);
   meter_.Stop();
   EXPECT_EQ(Records(), QStringList{"7|3000000010|2000000000"});
   EXPECT_FALSE(meter_.Running());
@@ -90,23 +82,24 @@ TEST_F(TrafficMeterTest, RecordEveryThirtyOneSamplesAndTimeFromTheMonotonicStart
   meter_.Start(QStringLiteral("ppp3"));
   // The timer's ticks come late: the time is the clock's, not two seconds a tick.
   meter_.Sample();
-  clock_.Advance(TrafficMeter::kRecordEverySamples * TrafficMeter::kSampleMs);
+  app_.clock.Advance(TrafficMeter::kRecordEverySamples * TrafficMeter::kSampleMs);
   EXPECT_EQ(meter_.ConnectedSeconds(), 62);
   EXPECT_EQ(Records(), QStringList{"60|0|0"}) << "written at the 31st sample";
 }
 
 TEST_F(TrafficMeterTest, WarningsOfAMonthAlreadyOverAndOfThisConnection) {
-  ASSERT_EQ(database_.Execute(QStringLiteral("INSERT INTO NetLog (dtDate,cTime,cRecv,cSend,bDel) "
-                                             "VALUES (?,600,90000000,0,0)"),
-                              {DateTimeText(clock_.NowSeconds())}),
-            0);
-  settings_.warningFlowerMonthly = 50;
-  settings_.warningFlower = 1;
+  ASSERT_EQ(
+      app_.database.Execute(QStringLiteral("INSERT INTO NetLog (dtDate,cTime,cRecv,cSend,bDel) "
+                                           "VALUES (?,600,90000000,0,0)"),
+                            {DateTimeText(app_.clock.NowSeconds())}),
+      0);
+  app_.settings.warningFlowerMonthly = 50;
+  app_.settings.warningFlower = 1;
   meter_.Start(QStringLiteral("ppp3"));
-  clock_.Advance(TrafficMeter::kSampleMs);
+  app_.clock.Advance(TrafficMeter::kSampleMs);
   EXPECT_EQ(warnings_, QStringList{"This Month NetFlow Notify:90 M"});
   ppp_.counters = {1'500'000, 0};
-  clock_.Advance(TrafficMeter::kSampleMs);
+  app_.clock.Advance(TrafficMeter::kSampleMs);
   EXPECT_EQ(warnings_.back(), "Current NetFlow Notify:1 M");
   EXPECT_EQ(warnings_.size(), 2);
 }

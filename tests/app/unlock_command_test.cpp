@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <atomic>
 #include <cstdio>
 #include <optional>
@@ -76,13 +74,9 @@ class UnlockCommandTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim_.Start());
     Control(std::string("pin ") + kSimPin);
-    const int32_t params[2] = {3, 5000};
-    library_.InitComParam(params);
-    ASSERT_EQ(library_.InitPort(sim_.PortPath().toUtf8().constData(), 115200, 8, 1, 0), 1);
-    ASSERT_EQ(library_.AtEx(0), K2760_OK);
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_EQ(database_.Open(dir_.filePath(QStringLiteral("k2760.db"))), 0);
-    settings_.language = 1;
+    ASSERT_TRUE(sim_.OpenPort(library_, 5000));
+    ASSERT_TRUE(app_.OpenDatabase());
+    app_.settings.language = 1;
     ASSERT_EQ(bridge_.Register(library_), 1);
     QObject::connect(&bridge_, &CardEventBridge::cardEvent, [this](int code, qintptr parameter) {
       if (code == K2760_EV_MESSAGE_STORED) arrived_ = static_cast<int>(parameter);
@@ -90,14 +84,14 @@ class UnlockCommandTest : public ::testing::Test {
     dispatch_.Attach(bridge_);
     // Start-up has read the UIM status: the card waits for its PIN.
     dispatch_.RefreshUimStatus();
-    ASSERT_TRUE(SpinUntil([&] { return state_.modemState == kModemPinNeeded; }));
+    ASSERT_TRUE(SpinUntil([&] { return app_.state.modemState == kModemPinNeeded; }));
     RegisterUnlockCommand(commands_, pins_);
-    socket_ = dir_.filePath(QStringLiteral("command.sock"));
+    socket_ = app_.dir.filePath(QStringLiteral("command.sock"));
     ASSERT_TRUE(server_.Listen(socket_)) << server_.ErrorText().toStdString();
   }
   void TearDown() override {
     server_.Close();
-    queue_.Stop();
+    app_.queue.Stop();
     bridge_.Unregister();
     library_.ClosePort();
   }
@@ -111,21 +105,14 @@ class UnlockCommandTest : public ::testing::Test {
   testing::ScopedTimeZone zone_{"UTC"};
   testing::SimulatedCardRoot sim_;
   const CardLibrary& library_ = ProgramCardLibrary();
-  QTemporaryDir dir_;
-  AppSettings settings_;
-  RunFacts facts_;
-  AppState state_;
-  Database database_;
-  ThreadCardQueue queue_{library_};
-  ManualClock clock_;
-  testing::ScriptedPrompter prompter_{testing::ScriptedPrompter::Unscripted::kFail};
-  AppContext context_{settings_, facts_, state_, database_, library_, queue_, clock_, prompter_};
+  testing::BasicLogicContext<ThreadCardQueue> app_{
+      library_, testing::ScriptedPrompter::Unscripted::kFail};
   testing::RecordingDispatchHost host_;
-  EventDispatch dispatch_{context_, host_};
+  EventDispatch dispatch_{app_.context, host_};
   CardEventBridge bridge_;
-  PinController pins_{context_, [this] { dispatch_.RefreshUimStatus(); }};
+  PinController pins_{app_.context, [this] { dispatch_.RefreshUimStatus(); }};
   CommandRegistry commands_;
-  CommandServer server_{commands_, clock_};
+  CommandServer server_{commands_, app_.clock};
   QString socket_;
   std::optional<int> arrived_;
 };
@@ -134,18 +121,19 @@ TEST_F(UnlockCommandTest, PinOnStandardInputMakesTheProgramReadyAndMessagesAreSt
   const ClientRun run = Unlock(std::string(kSimPin) + "\n");
   EXPECT_EQ(run.status, kCommandDone) << run.err;
   EXPECT_EQ(run.out, "PIN is Pass\n");
-  EXPECT_EQ(state_.modemState, kModemReady);
-  EXPECT_EQ(state_.uimStatus, 2);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
+  EXPECT_EQ(app_.state.uimStatus, 2);
   EXPECT_EQ(run.out.find(kSimPin), std::string::npos);
 
   Control("sms 10086 hello after unlock");
   ASSERT_TRUE(SpinUntil([&] { return arrived_.has_value(); }));
-  StartupSweep sweep(context_);
+  StartupSweep sweep(app_.context);
   std::optional<SweepResult> swept;
   sweep.Run(1, [&](SweepResult result) { swept = result; });
   ASSERT_TRUE(SpinUntil([&] { return swept.has_value(); }));
   EXPECT_EQ(swept->stored, 1);
-  std::unique_ptr<Recordset> rows = database_.Query(QStringLiteral("SELECT cTel, cContent FROM SmsLog"));
+  std::unique_ptr<Recordset> rows =
+      app_.database.Query(QStringLiteral("SELECT cTel, cContent FROM SmsLog"));
   ASSERT_FALSE(rows->IsEof());
   EXPECT_EQ(rows->GetValue(0).toString(), "10086");
   EXPECT_EQ(rows->GetValue(1).toString(), "hello after unlock");
@@ -159,7 +147,7 @@ TEST_F(UnlockCommandTest, ThreeWrongPinsThenThePukAndANewPin) {
     EXPECT_NE(run.err.find(left), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("0000"), std::string::npos) << "the code is never repeated";
   }
-  EXPECT_NE(state_.modemState, kModemReady);
+  EXPECT_NE(app_.state.modemState, kModemReady);
 
   const ClientRun pinOnly = Unlock(std::string(kSimPin) + "\n");
   EXPECT_EQ(pinOnly.status, kCommandRefused) << "the card wants its PUK and a new PIN now";
@@ -172,12 +160,12 @@ TEST_F(UnlockCommandTest, ThreeWrongPinsThenThePukAndANewPin) {
 
   const ClientRun unlocked = Unlock(std::string(kSimPuk) + "\n2468\n");
   EXPECT_EQ(unlocked.status, kCommandDone) << unlocked.err;
-  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(app_.state.modemState, kModemReady);
   EXPECT_NE(SimState().find("\"uim_status\":2"), std::string::npos) << SimState();
 
   // The new PIN is the card's now: after a restart it asks for it.
   Control("reset");
-  ASSERT_TRUE(SpinUntil([&] { return state_.modemState == kModemPinNeeded; }));
+  ASSERT_TRUE(SpinUntil([&] { return app_.state.modemState == kModemPinNeeded; }));
   EXPECT_EQ(Unlock("2468\n").status, kCommandDone);
 }
 
@@ -202,7 +190,7 @@ TEST_F(UnlockCommandTest, RefusedBeforeAnythingIsSent) {
     EXPECT_EQ(run.err.find(kSimPin), std::string::npos) << c.name;
   }
   EXPECT_NE(SimState().find("\"attempts\":3"), std::string::npos) << "no attempt was spent: " << SimState();
-  EXPECT_EQ(state_.modemState, kModemPinNeeded);
+  EXPECT_EQ(app_.state.modemState, kModemPinNeeded);
 }
 
 TEST_F(UnlockCommandTest, ACardThatIsNotLockedIsNotAskedForAPin) {
