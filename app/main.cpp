@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         [&] {
           const k2760::CommandEntry* open =
               commands.Find(QString::fromLatin1(k2760::kOpenUsage.name));
-          open->handler({{commandLine.link}, {}}, [&](const k2760::CommandReply& reply) {
+          open->handler({{commandLine.link}, {}, {}}, [&](const k2760::CommandReply& reply) {
             if (reply.status == k2760::kCommandDone) return;
             prompter.ShowMessage(reply.errors.join(u'\n'), QStringLiteral("K2760"),
                                  k2760::Prompter::Icon::Warning);

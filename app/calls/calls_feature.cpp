@@ -94,6 +94,7 @@ void CallsFeature::BlinkCaller() {
 void CallsFeature::StopRinging() {
   if (!blink_->IsActive()) return;
   blink_->Stop();
+  window_.WithdrawNotifier(MainWindowController::Notifier::IncomingCall);
   window_.Status().SetPanelText(panelBeforeRing_);
   window_.Status().RemoveStatusIcon(kIncomingCallIcon);
   window_.StopSoundAfter(0);

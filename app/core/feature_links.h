@@ -114,6 +114,8 @@ class DesktopNotices {
   // Hands the notice to the desktop when the user chose so and the desktop can show it; true
   // when the program's own notifier is to show it too.
   virtual bool Notify(NoticeKind kind, const QString& text) = 0;
+  // Takes back the desktop's notices of this kind that are still up (a ring that stopped).
+  virtual void Withdraw(NoticeKind kind) = 0;
 };
 
 // A page of the Setting window that a feature provides (the settings feature shows them).

@@ -69,6 +69,10 @@ class MainWindowController : public QObject, public DispatchHost {
   // The slide-up notifier, and the desktop's notification where a feature offers them and the
   // user chose so.
   void ShowNotifier(Notifier notifier, const QString& text);
+  // A notice that no longer holds (the ringing stopped): the desktop's copy is taken back.
+  void WithdrawNotifier(Notifier notifier) {
+    if (desktopNotices_ != nullptr) desktopNotices_->Withdraw(notifier);
+  }
   // Null: the slide-up notifier alone.
   void SetDesktopNotices(DesktopNotices* notices) { desktopNotices_ = notices; }
   // A click on a notice (the slide-up notifier or the desktop's): the window comes back from the

@@ -42,6 +42,8 @@ bool DesktopFeature::Notify(NoticeKind kind, const QString& text) {
   return route.own;
 }
 
+void DesktopFeature::Withdraw(NoticeKind kind) { notifications_.Withdraw(static_cast<int>(kind)); }
+
 void DesktopFeature::ShowWindow() {
   // The window's own `show` (registered by the program) restores it from the tray and raises it.
   if (const CommandEntry* show = commands_.Find(QString::fromLatin1(kShowUsage.name))) {

@@ -23,6 +23,7 @@ class DesktopFeature final : public DesktopNotices {
 
   // DesktopNotices: as NOTICE_STYLE says, when the desktop has a notification service.
   bool Notify(NoticeKind kind, const QString& text) override;
+  void Withdraw(NoticeKind kind) override;
 
  private:
   void ShowWindow();

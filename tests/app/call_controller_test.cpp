@@ -797,7 +797,7 @@ class CallCommandsTest : public CallFixture {
     EXPECT_FALSE(entry->readsInput && entry->readsInput(arguments));
     std::optional<CommandReply> answer;
     int replies = 0;
-    entry->handler({arguments, {}}, [&](const CommandReply& reply) {
+    entry->handler({arguments, {}, {}}, [&](const CommandReply& reply) {
       answer = reply;
       ++replies;
     });

@@ -151,7 +151,9 @@ TEST_F(ConnectionManagerTest, RefusalsDialNothing) {
     settings_.netUser = QString::fromLatin1(c.user);
     const NetOutcome outcome = Run([this](NetDone done) { manager_.Connect(done); });
     EXPECT_EQ(outcome.kind, NetOutcome::Kind::kRefused);
-    if (c.text != nullptr) EXPECT_EQ(outcome.text, QString::fromLatin1(c.text));
+    if (c.text != nullptr) {
+      EXPECT_EQ(outcome.text, QString::fromLatin1(c.text));
+    }
     EXPECT_FALSE(outcome.text.isEmpty());
     EXPECT_FALSE(dialer_.IsRunning());
   }

@@ -45,8 +45,10 @@ class SendCommandTest : public ::testing::Test {
     const CommandEntry* entry = registry_.Find(QStringLiteral("send"));
     EXPECT_NE(entry, nullptr);
     std::optional<CommandReply> reply;
-    if (entry->readsInput) EXPECT_EQ(entry->readsInput(arguments), input != QByteArray());
-    entry->handler({arguments, input}, [&](const CommandReply& r) { reply = r; });
+    if (entry->readsInput) {
+      EXPECT_EQ(entry->readsInput(arguments), input != QByteArray());
+    }
+    entry->handler({arguments, input, {}}, [&](const CommandReply& r) { reply = r; });
     for (int step = 0; step < 600 && !reply; ++step) app_.clock.Advance(100);
     EXPECT_TRUE(reply.has_value());
     return reply.value_or(CommandReply{});

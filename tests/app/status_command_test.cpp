@@ -135,7 +135,7 @@ class StatusCommandTest : public ::testing::Test {
     EXPECT_FALSE(entry->readsInput && entry->readsInput(arguments));
     std::optional<CommandReply> answer;
     int replies = 0;
-    entry->handler({arguments, {}}, [&](const CommandReply& reply) {
+    entry->handler({arguments, {}, {}}, [&](const CommandReply& reply) {
       answer = reply;
       ++replies;
     });

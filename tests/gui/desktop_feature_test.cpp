@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,7 @@ CommandReply RunOpen(MainWindowHarness& h, const QStringList& arguments) {
   const CommandEntry* open = h.commands.Find(QStringLiteral("open"));
   EXPECT_NE(open, nullptr);
   CommandReply reply{-1, {}, {}};
-  if (open != nullptr) open->handler({arguments, {}}, [&](const CommandReply& r) { reply = r; });
+  if (open != nullptr) open->handler({arguments, {}, {}}, [&](const CommandReply& r) { reply = r; });
   MainWindowHarness::ProcessEvents();
   return reply;
 }
@@ -235,7 +236,8 @@ TEST(DesktopFeature, WithoutANotificationServiceTheOwnNotifierShowsEveryNotice) 
   EXPECT_EQ(h.window.MessageNotifier()->CurrentPhase(), NotifierPopup::Phase::kSlidingIn);
 }
 
-// A notification service of our own on the private bus: records the Notify calls.
+// A notification service of our own on the private bus: records the Notify and
+// CloseNotification calls.
 class FakeNotificationServer final : public QDBusVirtualObject {
  public:
   QString introspect(const QString&) const override { return {}; }
@@ -243,6 +245,11 @@ class FakeNotificationServer final : public QDBusVirtualObject {
     if (message.member() == QLatin1String("Notify")) {
       calls.push_back(message.arguments());
       connection.send(message.createReply(QVariant::fromValue(nextId++)));
+      return true;
+    }
+    if (message.member() == QLatin1String("CloseNotification")) {
+      closed.push_back(message.arguments().value(0).toUInt());
+      connection.send(message.createReply());
       return true;
     }
     if (message.member() == QLatin1String("GetCapabilities")) {
@@ -253,6 +260,7 @@ class FakeNotificationServer final : public QDBusVirtualObject {
     return false;
   }
   std::vector<QList<QVariant>> calls;
+  std::vector<uint> closed;
   uint nextId = 41;
 };
 
@@ -368,6 +376,19 @@ TEST(DesktopFeature, NoticesGoToTheDesktopAsChosenAndAClickOpensTheirPage) {
   EXPECT_EQ(notifications.calls.back()[3].toString(), QStringLiteral("Usage warning"));
   EXPECT_EQ(notifications.calls.back()[4].toString(),
             QStringLiteral("Current NetFlow Notify:5 M &lt;b&gt;&amp;"));
+
+  // A ring that stopped takes its notification back, the usage warning stays.
+  h.controller.ShowNotifier(MainWindowController::Notifier::IncomingCall,
+                            QStringLiteral("You have a coming call!\r\n From :10086"));
+  ASSERT_TRUE(WaitFor([&] { return notifications.calls.size() == 4; }));
+  const uint ringNotice = notifications.nextId - 1;
+  h.controller.WithdrawNotifier(MainWindowController::Notifier::IncomingCall);
+  EXPECT_TRUE(WaitFor([&] {
+    return std::count(notifications.closed.begin(), notifications.closed.end(), ringNotice) == 1 &&
+           std::count(notifications.closed.begin(), notifications.closed.end(), callNotice) == 1;
+  }));
+  EXPECT_EQ(std::count(notifications.closed.begin(), notifications.closed.end(), ringNotice - 1), 0)
+      << "the usage warning is not a ring";
   server.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
   server.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
   QDBusConnection::disconnectFromBus(QStringLiteral("fake-notification-server"));

@@ -152,7 +152,7 @@ TEST_P(SettingsPagesTest, WindowOpensAtOnceWithItsPagesAndACallStillWorksAfterwa
   const CommandEntry* call = h_.commands.Find(QStringLiteral("call"));
   ASSERT_NE(call, nullptr);
   std::optional<CommandReply> reply;
-  call->handler({{QStringLiteral("13800138000")}, {}}, [&](const CommandReply& r) { reply = r; });
+  call->handler({{QStringLiteral("13800138000")}, {}, {}}, [&](const CommandReply& r) { reply = r; });
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->status, kCommandDone);
   EXPECT_EQ(h_.fake.dialled, std::vector<std::string>{"13800138000"});

@@ -115,10 +115,34 @@ void DesktopNotifications::Show(int tag, const QString& summary, const QString& 
   call << QStringLiteral("K2760") << 0u << QStringLiteral("k2760") << summary
        << (markup_ ? body.toHtmlEscaped() : body)
        << QStringList{kDefaultAction, QStringLiteral("Open")} << hints << kServerTimeout;
-  WhenAnswered<uint>(this, bus_.asyncCall(call), [this, tag](uint id) {
+  const int withdrawals = withdrawals_[tag];
+  WhenAnswered<uint>(this, bus_.asyncCall(call), [this, tag, withdrawals](uint id) {
+    if (withdrawals_[tag] != withdrawals) {
+      Close(id);
+      return;
+    }
     if (shown_.size() >= kRememberedNotifications) shown_.erase(shown_.begin());
     shown_[id] = tag;
   });
+}
+
+void DesktopNotifications::Withdraw(int tag) {
+  ++withdrawals_[tag];
+  for (auto shown = shown_.begin(); shown != shown_.end();) {
+    if (shown->second == tag) {
+      Close(shown->first);
+      shown = shown_.erase(shown);
+    } else {
+      ++shown;
+    }
+  }
+}
+
+void DesktopNotifications::Close(uint id) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                     QStringLiteral("CloseNotification"));
+  call << id;
+  bus_.send(call);
 }
 
 void DesktopNotifications::OnActionInvoked(uint id, const QString& action) {

@@ -8,6 +8,7 @@
 //   <--- 7
 //   <--- signal ActionInvoked(7, "default")        the user clicked it: activated(tag)
 //   <--- signal NotificationClosed(7, reason)
+//   ---> CloseNotification(7)                      withdrawn: the news no longer holds
 #pragma once
 
 #include <QDBusConnection>
@@ -34,6 +35,8 @@ class DesktopNotifications : public QObject {
 
   // Sends a notification; a click on it emits activated(tag) later. `category` may be empty.
   void Show(int tag, const QString& summary, const QString& body, const QString& category);
+  // Closes the notifications of this tag still up, also one whose id has not come back yet.
+  void Withdraw(int tag);
 
  signals:
   void availabilityChanged(bool available);
@@ -47,6 +50,7 @@ class DesktopNotifications : public QObject {
   void Probe();
   void SetRunning(bool running);
   void AskCapabilities();
+  void Close(uint id);
 
   QDBusConnection bus_;
   QDBusServiceWatcher* watcher_ = nullptr;
@@ -54,6 +58,7 @@ class DesktopNotifications : public QObject {
   bool activatable_ = false;
   bool markup_ = false;        // the service reads the body as markup: escape it
   std::map<uint, int> shown_;  // notification id -> the caller's tag
+  std::map<int, int> withdrawals_;  // tag -> how often it was withdrawn
 };
 
 }  // namespace k2760
