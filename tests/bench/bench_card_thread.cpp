@@ -3,50 +3,24 @@
 // it waits on a card that does not answer. Target: no stall over 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <k2760sim/simulated_card.h>
+#include "bench_paced_card.h"
 
 #include "core/card_library.h"
 #include "core/card_queue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 namespace {
 
 using k2760::CardLibrary;
+using k2760::bench::PacedCard;
 
-constexpr int kWireBaud = 115200;
 constexpr int kTickMs = 1;
-
-struct OpenCard {
-  QTemporaryDir root;
-  std::unique_ptr<k2760sim::SimulatedCard> sim;
-  bool ok = false;
-
-  explicit OpenCard(int answerTimeoutMs) {
-    k2760sim::SimOptions options;
-    options.root = root.path().toStdString();
-    options.baud = kWireBaud;
-    sim = std::make_unique<k2760sim::SimulatedCard>(options);
-    if (!sim->Start()) return;
-    sim->Control("pbfill uim");
-    const CardLibrary& card = k2760::ProgramCardLibrary();
-    const int32_t params[2] = {3, answerTimeoutMs};
-    card.InitComParam(params);
-    ok = card.InitPort(sim->PortPath().c_str(), kWireBaud, 8, 1, 0) == K2760_OK &&
-         card.AtEx(0) == K2760_OK;
-  }
-  ~OpenCard() {
-    k2760::ProgramCardLibrary().ClosePort();
-    sim->Stop();
-  }
-};
 
 // Runs `work` as one request on the card thread and the event loop until its result is back;
 // returns the longest gap between two ticks in milliseconds.
@@ -70,8 +44,9 @@ double LongestStall(const std::function<void(const CardLibrary&)>& work) {
 }
 
 void BM_EventLoopWhilePhonebookIsRead(benchmark::State& state) {
-  OpenCard card(50'000);
-  if (!card.ok) return state.SkipWithError("card not opened");
+  PacedCard card(50'000);
+  if (!card.Ok()) return state.SkipWithError("card not opened");
+  card.Control("pbfill uim");
   double worst = 0;
   int read = 0;
   for (auto _ : state) {
@@ -90,9 +65,9 @@ BENCHMARK(BM_EventLoopWhilePhonebookIsRead)->UseRealTime()->Unit(benchmark::kMil
 
 void BM_EventLoopWhileCardIsSilent(benchmark::State& state) {
   constexpr int kSilentTimeoutMs = 2000;
-  OpenCard card(kSilentTimeoutMs);
-  if (!card.ok) return state.SkipWithError("card not opened");
-  card.sim->Control("silent on");
+  PacedCard card(kSilentTimeoutMs);
+  if (!card.Ok()) return state.SkipWithError("card not opened");
+  card.Control("silent on");
   double worst = 0;
   for (auto _ : state) {
     worst = std::max(worst, LongestStall([](const CardLibrary& library) {
@@ -106,10 +81,4 @@ BENCHMARK(BM_EventLoopWhileCardIsSilent)->UseRealTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return k2760::bench::RunBenchmarksWithEventLoop(argc, argv); }

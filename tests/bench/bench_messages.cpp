@@ -4,7 +4,7 @@
 // its own pauses plus the wire time at 115,200 bit/s (target: within 1.05 times).
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
+#include "bench_paced_card.h"
 
 #include <k2760sim/simulated_card.h>
 
@@ -39,7 +39,6 @@ using namespace k2760::bench;
 constexpr int kMessages = 100'000;
 constexpr int kContacts = 1'000;
 constexpr int kBitsPerByte = 10;  // start, eight data bits, stop
-constexpr double kWireBitsPerSecond = 115200.0;
 
 // A database of 100,000 messages, half received, and 1,000 PC contacts, built once.
 struct FilledDatabase {
@@ -126,33 +125,11 @@ BENCHMARK(BM_UnreadRecount)->Unit(benchmark::kMillisecond);
 // thread, the event reaches the GUI thread, the card thread reads the message, and its row is
 // stored and announced.
 void BM_NewMessageStoredAndAnnounced(benchmark::State& state) {
-  QTemporaryDir root;
-  k2760sim::SimulatedCard sim({.root = root.path().toStdString(), .baud = 115200});
-  const CardLibrary& card = ProgramCardLibrary();
-  const int32_t params[2] = {3, 5000};
-  card.InitComParam(params);
-  if (!sim.Start() || card.InitPort(sim.PortPath().c_str(), 115200, 8, 1, 0) != K2760_OK ||
-      card.AtEx(0) != K2760_OK) {
-    return state.SkipWithError("card not opened");
-  }
-  QTemporaryDir dir;
-  Database database;
-  database.Open(dir.filePath(QStringLiteral("k2760.db")));
-  AppSettings settings;
-  RunFacts facts;
-  AppState appState;
-  appState.modemState = kModemReady;
-  QtClock clock;
-  SilentPrompter prompter;
-  ThreadCardQueue queue(card);
-  AppContext context{settings, facts, appState, database, card, queue, clock, prompter};
-  NoWindow window;
-  EventDispatch dispatch(context, window);
-  CardEventBridge bridge;
-  dispatch.Attach(bridge);
-  bridge.Register(card);
-  MessageReceiver receiver(context);
-  dispatch.Route(K2760_EV_MESSAGE_STORED,
+  PacedProgram program;
+  if (!program.card.Ok()) return state.SkipWithError("card not opened");
+  program.Listen();
+  MessageReceiver receiver(program.context);
+  program.dispatch.Route(K2760_EV_MESSAGE_STORED,
                  [&](qintptr slot) { receiver.OnMessageStored(static_cast<int>(slot)); });
 
   double worstMs = 0;
@@ -165,17 +142,16 @@ void BM_NewMessageStoredAndAnnounced(benchmark::State& state) {
   for (auto _ : state) {
     const int before = stored;
     sinceSms.start();
-    sim.Control("sms 13800138000 See you at 8, at the \"gate\" 明天见");
+    program.card.Control("sms 13800138000 See you at 8, at the \"gate\" 明天见");
     if (!SpinUntil([&] { return stored > before; })) return state.SkipWithError("not stored");
     state.PauseTiming();
     // The card copy is deleted before the next message comes.
-    SpinUntil([&] { return sim.Control("state").find("\"received\":[]") != std::string::npos; });
+    SpinUntil([&] {
+      return program.card.Control("state").find("\"received\":[]") != std::string::npos;
+    });
     state.ResumeTiming();
   }
   state.counters["max_ms"] = worstMs;
-  bridge.Unregister();
-  card.ClosePort();
-  queue.Stop();
 }
 BENCHMARK(BM_NewMessageStoredAndAnnounced)
     ->UseRealTime()
@@ -194,27 +170,9 @@ int PartWireBytes(const std::string& number, int textBytes) {
 // Two recipients, a two-part text: the engine's time against its 2 x 4 s of pauses plus the
 // bytes of the network checks and the four parts at 115,200 bit/s.
 void BM_SendAgainstPausesAndWire(benchmark::State& state) {
-  QTemporaryDir root;
-  k2760sim::SimulatedCard sim({.root = root.path().toStdString(), .baud = 115200});
-  const CardLibrary& card = ProgramCardLibrary();
-  const int32_t params[2] = {3, 5000};
-  card.InitComParam(params);
-  if (!sim.Start() || card.InitPort(sim.PortPath().c_str(), 115200, 8, 1, 0) != K2760_OK ||
-      card.AtEx(0) != K2760_OK) {
-    return state.SkipWithError("card not opened");
-  }
-  QTemporaryDir dir;
-  Database database;
-  database.Open(dir.filePath(QStringLiteral("k2760.db")));
-  AppSettings settings;
-  RunFacts facts;
-  AppState appState;
-  appState.modemState = kModemReady;
-  QtClock clock;
-  SilentPrompter prompter;
-  ThreadCardQueue queue(card);
-  AppContext context{settings, facts, appState, database, card, queue, clock, prompter};
-  SendEngine engine(context);
+  PacedProgram program;
+  if (!program.card.Ok()) return state.SkipWithError("card not opened");
+  SendEngine engine(program.context);
   const QString text = QString(141, QLatin1Char('a'));
   const std::string numbers[] = {"13800138000", "13900139000"};
   int wireBytes = 0;
@@ -222,7 +180,7 @@ void BM_SendAgainstPausesAndWire(benchmark::State& state) {
     wireBytes += PartWireBytes(number, 140) + PartWireBytes(number, 1);
   wireBytes += static_cast<int>(std::string("AT$HTPING\r\r\n$HTPING:2\r\n\r\nOK\r\n").size());
   const double ownSeconds =
-      2.0 * kRecipientPauseMs / 1000.0 + wireBytes * kBitsPerByte / kWireBitsPerSecond;
+      2.0 * kRecipientPauseMs / 1000.0 + wireBytes * kBitsPerByte / static_cast<double>(kWireBaud);
   double ratio = 0;
   for (auto _ : state) {
     std::optional<SendOutcome> outcome;
@@ -237,17 +195,9 @@ void BM_SendAgainstPausesAndWire(benchmark::State& state) {
   }
   state.counters["own_s"] = ownSeconds;
   state.counters["ratio"] = ratio;
-  card.ClosePort();
-  queue.Stop();
 }
 BENCHMARK(BM_SendAgainstPausesAndWire)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return k2760::bench::RunBenchmarksWithEventLoop(argc, argv); }

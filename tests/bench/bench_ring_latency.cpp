@@ -4,7 +4,7 @@
 // notifier). Target: within 100 ms.
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
+#include "bench_paced_card.h"
 
 #include <k2760sim/simulated_card.h>
 
@@ -31,31 +31,11 @@ using namespace k2760;
 using namespace k2760::bench;
 
 void BM_RingToCallController(benchmark::State& state) {
-  QTemporaryDir root;
-  k2760sim::SimulatedCard sim({.root = root.path().toStdString(), .baud = 115200});
-  const CardLibrary& card = ProgramCardLibrary();
-  const int32_t params[2] = {3, 5000};
-  card.InitComParam(params);
-  if (!sim.Start() || card.InitPort(sim.PortPath().c_str(), 115200, 8, 1, 0) != K2760_OK ||
-      card.AtEx(0) != K2760_OK) {
-    return state.SkipWithError("card not opened");
-  }
-  AppSettings settings;
-  RunFacts facts;
-  AppState appState;
-  appState.modemState = kModemReady;
-  Database database;
-  QtClock clock;
-  SilentPrompter prompter;
-  ThreadCardQueue queue(card);
-  AppContext context{settings, facts, appState, database, card, queue, clock, prompter};
-  NoWindow window;
-  EventDispatch dispatch(context, window);
-  CardEventBridge bridge;
-  dispatch.Attach(bridge);
-  bridge.Register(card);
-  CallController calls(context);
-  RouteCallEvents(dispatch, calls);
+  PacedProgram program;
+  if (!program.card.Ok()) return state.SkipWithError("card not opened");
+  program.Listen();
+  CallController calls(program.context);
+  RouteCallEvents(program.dispatch, calls);
 
   double worstMs = 0;
   for (auto _ : state) {
@@ -66,27 +46,18 @@ void BM_RingToCallController(benchmark::State& state) {
       rang = true;
     });
     sinceRing.start();
-    sim.Control("ring 13800138000");
+    program.card.Control("ring 13800138000");
     if (!SpinUntil([&] { return rang; })) return state.SkipWithError("no ring");
     QObject::disconnect(connection);
     state.PauseTiming();
-    sim.Control("hangup");
+    program.card.Control("hangup");
     SpinUntil([&] { return calls.CurrentPhase() == CallController::Phase::kIdle; });
     state.ResumeTiming();
   }
   state.counters["max_ms"] = worstMs;
-  bridge.Unregister();
-  card.ClosePort();
-  queue.Stop();
 }
 BENCHMARK(BM_RingToCallController)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return k2760::bench::RunBenchmarksWithEventLoop(argc, argv); }

@@ -5,6 +5,8 @@
 #include "core/event_dispatch.h"
 #include "core/prompter.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -39,6 +41,15 @@ bool SpinUntil(Predicate done, int deadlineMs = 30'000) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
   }
   return done();
+}
+
+// main() of a benchmark whose logic needs Qt's event loop.
+inline int RunBenchmarksWithEventLoop(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace k2760::bench

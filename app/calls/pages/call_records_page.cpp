@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/feature_links.h"
 #include "core/prompter.h"
+#include "ui/record_table.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -54,21 +55,11 @@ CallRecordsPage::CallRecordsPage(AppContext& context, const FeatureLinks& links,
   criteria->setColumnStretch(4, 1);
 
   model_ = new CallRecordsModel(records_, english, this);
-  list_ = new QTableView(this);
-  list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
+  list_ = NewRecordTable(model_, this);
   for (int column = 0; column < CallRecordsModel::kColumnCount; ++column) {
     list_->setColumnWidth(column, kColumnWidths[column]);
   }
-  list_->horizontalHeader()->setStretchLastSection(true);
-  noRecord_ = new QLabel(Text("No Record", "没有记录"), list_->viewport());
-  noRecord_->setAlignment(Qt::AlignCenter);
-  // Laid out in the list's viewport, so it stays centred whatever the list's size.
-  auto* emptyLayout = new QVBoxLayout(list_->viewport());
-  emptyLayout->addWidget(noRecord_);
+  noRecord_ = AddEmptyTableNote(list_, Text("No Record", "没有记录"));
 
   savePhone_ = new QPushButton(Text("Save phone", "保存号码"), this);
   delete_ = new QPushButton(Text("Delete", "删除"), this);

@@ -5,6 +5,7 @@
 #include "contacts/contact_list_model.h"
 #include "contacts/pages/contact_form.h"
 #include "core/app_context.h"
+#include "ui/record_table.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -94,21 +95,15 @@ ContactPage::ContactPage(AppContext& context, ContactBrowser& browser, QWidget* 
 
   filter_ = new ContactFilterModel(this);
   filter_->setSourceModel(&browser_.Model());
-  list_ = new QTableView(this);
-  list_->setModel(filter_);
+  list_ = NewRecordTable(filter_, this);
   list_->setSortingEnabled(true);
   list_->sortByColumn(ContactListModel::kSerial, Qt::AscendingOrder);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(20);
   for (int column = 0; column < ContactListModel::kColumnCount; ++column) {
     list_->setColumnWidth(column, ContactListModel::ColumnWidth(column));
   }
   // The group beside the number, where the narrow page still shows it.
   list_->horizontalHeader()->moveSection(ContactListModel::kGroup, ContactListModel::kHome);
-  list_->horizontalHeader()->setStretchLastSection(true);
 
   const std::pair<const char*, std::pair<TwinText, void (ContactPage::*)()>> buttons[] = {
       {"createButton", {{"Create New", "新建"}, &ContactPage::CreateNew}},

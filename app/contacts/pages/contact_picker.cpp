@@ -5,6 +5,7 @@
 #include "contacts/contact_store.h"
 #include "contacts/contact_texts.h"
 #include "core/app_context.h"
+#include "ui/record_table.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -58,21 +59,15 @@ ContactPicker::ContactPicker(AppContext& context, ContactStore& store, bool seve
   model_->UsePickerCaptions();
   filter_ = new ContactFilterModel(this);
   filter_->setSourceModel(model_);
-  list_ = new QTableView(this);
-  list_->setModel(filter_);
+  list_ = NewRecordTable(filter_, this);
   list_->setSortingEnabled(true);
   list_->sortByColumn(ContactListModel::kSerial, Qt::AscendingOrder);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(several ? QAbstractItemView::ExtendedSelection
-                                  : QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
+  if (!several) list_->setSelectionMode(QAbstractItemView::SingleSelection);
   for (int column = ContactListModel::kHome; column < ContactListModel::kColumnCount; ++column) {
     list_->setColumnHidden(column, true);
   }
   list_->setColumnWidth(ContactListModel::kName, kNameWidth);
   list_->setColumnWidth(ContactListModel::kPhone, kNumberWidth);
-  list_->horizontalHeader()->setStretchLastSection(true);
   status_ = new QLabel(this);
 
   // The composer adds to its send list; the call page takes one number.

@@ -7,6 +7,7 @@
 #include "messages/composer.h"
 #include "messages/mailbox_actions.h"
 #include "messages/pages/mailbox_icons.h"
+#include "ui/record_table.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,15 +37,9 @@ MailboxPage::MailboxPage(MessagePageParts parts, MailboxKind kind,
   const bool english = parts_.context.settings.English();
   model_ = new MailboxModel(parts_.actions.Box(), kind_, parts_.names ? parts_.names() : nullptr,
                             english, this);
-  list_ = new QTableView(this);
-  list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_ = NewRecordTable(model_, this);
   list_->setWordWrap(false);
-  list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  list_->horizontalHeader()->setStretchLastSection(true);
   if (kind_ == MailboxKind::kDraft) {
     list_->setColumnWidth(MailboxModel::kDraftDateColumn, kDateWidth);
   } else {

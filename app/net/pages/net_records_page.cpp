@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/prompter.h"
 #include "net/net_records_model.h"
+#include "ui/record_table.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -44,22 +45,11 @@ NetRecordsPage::NetRecordsPage(AppContext& context, const NetRecords& records,
   criteria->setColumnStretch(3, 1);
 
   model_ = new NetRecordsModel(records_, context_.settings.English(), this);
-  list_ = new QTableView(this);
-  list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->verticalHeader()->hide();
+  list_ = NewRecordTable(model_, this);
   for (int column = 0; column < NetRecordsModel::kColumnCount; ++column) {
     list_->setColumnWidth(column, kColumnWidths[column]);
   }
-  list_->horizontalHeader()->setStretchLastSection(true);
-  noRecord_ = new QLabel(NetRecordsModel::NoRecordText(context_.settings.English()),
-                         list_->viewport());
-  noRecord_->setAlignment(Qt::AlignCenter);
-  // Laid out in the list's viewport, so it stays centred whatever the list's size.
-  auto* emptyLayout = new QVBoxLayout(list_->viewport());
-  emptyLayout->addWidget(noRecord_);
+  noRecord_ = AddEmptyTableNote(list_, NetRecordsModel::NoRecordText(context_.settings.English()));
 
   delete_ = new QPushButton(Text("Delete record", "删除记录"), this);
   erase_ = new QPushButton(Text("Initialization", "初始化"), this);
