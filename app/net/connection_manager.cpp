@@ -98,13 +98,21 @@ void ConnectionManager::Dial() {
   // From here the port is pppd's: every feature sees the card as online and leaves it alone.
   context_.state.modemState = kModemOnline;
   SetPhase(Phase::kDialling);
-  context_.card.ClosePort();
-  if (!dialer_.Start(AccountInForce(context_.settings), context_.facts.cardPort)) {
-    SetStatus(dialer_.RefusalText());
-    ReclaimPort();
-    SetPhase(Phase::kOffline);
-    Finish(connectDone_, NetOutcome::Kind::kFailed, status_);
-  }
+  // The port is let go on the card thread, after whatever request it was still running.
+  context_.cardQueue.Run([](const CardLibrary& card) { card.ClosePort(); }, [this] {
+    if (phase_ != Phase::kDialling) {
+      // Disconnected while the port was being let go: there is no pppd to stop.
+      OnDialFinished(kDialCancelled, DialEndText(kDialCancelled, context_.settings.English()));
+      return;
+    }
+    if (!dialer_.Start(AccountInForce(context_.settings), context_.facts.cardPort)) {
+      SetStatus(dialer_.RefusalText());
+      ReclaimPort([this] {
+        SetPhase(Phase::kOffline);
+        Finish(connectDone_, NetOutcome::Kind::kFailed, status_);
+      });
+    }
+  });
 }
 
 void ConnectionManager::OnDialState(DialState state, const QString& interfaceName) {
@@ -121,31 +129,37 @@ void ConnectionManager::OnDialFinished(int code, const QString& text) {
   // However the connection ended, its record gets its final figures first.
   meter_.Stop();
   SetStatus(text);
-  ReclaimPort();
-  SetPhase(Phase::kOffline);
-  const bool asked = code == kDialHungUp || code == kDialCancelled;
-  Finish(connectDone_, NetOutcome::Kind::kFailed, text);
-  Finish(disconnectDone_, asked ? NetOutcome::Kind::kDone : NetOutcome::Kind::kFailed, text);
-  if (endDone_) {
-    auto done = std::move(endDone_);
-    endDone_ = {};
-    done();
-  }
+  ReclaimPort([this, code, text] {
+    SetPhase(Phase::kOffline);
+    const bool asked = code == kDialHungUp || code == kDialCancelled;
+    Finish(connectDone_, NetOutcome::Kind::kFailed, text);
+    Finish(disconnectDone_, asked ? NetOutcome::Kind::kDone : NetOutcome::Kind::kFailed, text);
+    if (endDone_) {
+      auto done = std::move(endDone_);
+      endDone_ = {};
+      done();
+    }
+  });
 }
 
-void ConnectionManager::ReclaimPort() {
+void ConnectionManager::ReclaimPort(std::function<void()> then) {
   emit endingConnection();
   const AppSettings& settings = context_.settings;
-  // Ready only once the library has the port again; until then the card stays unusable.
-  if (context_.card.InitPort(context_.facts.cardPort.toUtf8().constData(), kPortBaudRate,
-                             settings.byteSize, settings.stopBits, settings.parity) != K2760_OK) {
-    context_.state.modemState = kModemNoCard;
-    return;
-  }
-  context_.state.modemState = kModemReady;
-  // Every answer parser relies on echo being off, whatever the data call left.
-  context_.cardQueue.Run([](const CardLibrary& card) { card.AtEx(0); });
-  emit portReclaimed();
+  context_.cardQueue.Submit<int32_t>(
+      [port = context_.facts.cardPort.toUtf8(), byteSize = settings.byteSize,
+       stopBits = settings.stopBits, parity = settings.parity](const CardLibrary& card) {
+        const int32_t opened =
+            card.InitPort(port.constData(), kPortBaudRate, byteSize, stopBits, parity);
+        // Every answer parser relies on echo being off, whatever the data call left.
+        if (opened == K2760_OK) card.AtEx(0);
+        return opened;
+      },
+      [this, then = std::move(then)](int32_t opened) {
+        // Ready only once the library has the port again; until then the card stays unusable.
+        context_.state.modemState = opened == K2760_OK ? kModemReady : kModemNoCard;
+        if (opened == K2760_OK) emit portReclaimed();
+        then();
+      });
 }
 
 void ConnectionManager::Disconnect(NetDone done) {

@@ -73,7 +73,8 @@ class ConnectionManager : public QObject, public ConnectionStatus, public Connec
   void Dial();
   void OnDialState(DialState state, const QString& interfaceName);
   void OnDialFinished(int code, const QString& text);
-  void ReclaimPort();
+  // Hands the port back to the library on the card thread; `then` runs once it is done.
+  void ReclaimPort(std::function<void()> then);
   void SetPhase(Phase phase);
   void SetStatus(const QString& text);
   QString Text(const char* english, const char* chinese) const;

@@ -132,6 +132,25 @@ TEST_F(ConnectionManagerTest, NetworkDropEndsTheConnectionWithItsFigures) {
   EXPECT_EQ(Records(), QStringList{"500|700"});
 }
 
+TEST_F(ConnectionManagerTest, DisconnectWhileThePortIsLetGoEndsTheDialAndGivesThePortBack) {
+  std::optional<NetOutcome> down;
+  QObject::connect(&manager_, &ConnectionManager::phaseChanged, &manager_,
+                   [&](ConnectionManager::Phase phase) {
+                     // The card thread has yet to let the port go: no pppd runs.
+                     if (phase == ConnectionManager::Phase::kDialling && !down) {
+                       manager_.Disconnect([&](const NetOutcome& outcome) { down = outcome; });
+                     }
+                   });
+  const NetOutcome up = Run([this](NetDone done) { manager_.Connect(done); });
+  EXPECT_EQ(up.kind, NetOutcome::Kind::kFailed);
+  ASSERT_TRUE(SpinUntil([&] { return down.has_value(); }));
+  EXPECT_EQ(down->kind, NetOutcome::Kind::kDone) << down->text.toStdString();
+  EXPECT_FALSE(dialer_.IsRunning());
+  EXPECT_EQ(manager_.CurrentPhase(), ConnectionManager::Phase::kOffline);
+  EXPECT_EQ(state_.modemState, kModemReady);
+  EXPECT_EQ(card_.At(), K2760_OK) << "the port is back";
+}
+
 TEST_F(ConnectionManagerTest, RefusalsDialNothing) {
   struct Case {
     ModemStateValue modemState;

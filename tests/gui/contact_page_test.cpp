@@ -68,7 +68,9 @@ void Attach(MainWindowHarness& h, Books& b) {
 
 // The window's harness leaves the database to the tests that use it.
 void OpenDatabase(MainWindowHarness& h) {
-  if (!h.database.IsOpen()) ASSERT_EQ(h.database.Open(h.workDir.filePath(QStringLiteral("k2760.db"))), 0);
+  if (!h.database.IsOpen()) {
+    ASSERT_EQ(h.database.Open(h.workDir.filePath(QStringLiteral("k2760.db"))), 0);
+  }
 }
 
 void AddPc(MainWindowHarness& h, const char* name, const char* mobile, const char* group,
